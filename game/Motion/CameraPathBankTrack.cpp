@@ -34,6 +34,8 @@ CameraPathBankKey* CameraPathBankTrack::CreateOnMarker(CameraPathMarker* m)
 
 CameraPathBankKey* CameraPathBankTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to, float fraction)
 {
+    if (!CheckKeyFraction("CameraPathBankTrack.CreateBetween fraction", fraction))
+        return nullptr;
     auto* key = NewKey<CameraPathBankKey>();
     AddKeyBetween(key, from, to, fraction);
     return key;

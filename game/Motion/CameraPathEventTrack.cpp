@@ -29,6 +29,8 @@ CameraPathEventKey* CameraPathEventTrack::CreateOnMarker(CameraPathMarker* m)
 
 CameraPathEventKey* CameraPathEventTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to, float fraction)
 {
+    if (!CheckKeyFraction("CameraPathEventTrack.CreateBetween fraction", fraction))
+        return nullptr;
     auto* key = NewKey<CameraPathEventKey>();
     AddKeyBetween(key, from, to, fraction);
     return key;

@@ -60,6 +60,8 @@ CameraPathLensKey* CameraPathLensTrack::CreateOnMarker(CameraPathMarker* m)
 CameraPathLensKey* CameraPathLensTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to, float fraction,
                                                       float fov)
 {
+    if (!CheckKeyFraction("CameraPathLensTrack.CreateBetween fraction", fraction))
+        return nullptr;
     auto* key = NewKey<CameraPathLensKey>();
     key->fieldOfView = fov;
     key->orthographicSize = CurrentCameraValue(true);

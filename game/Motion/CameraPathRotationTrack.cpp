@@ -61,6 +61,8 @@ CameraPathRotationKey* CameraPathRotationTrack::CreateOnMarker(CameraPathMarker*
 CameraPathRotationKey* CameraPathRotationTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to,
                                                               float fraction, Quaternion rotation)
 {
+    if (!CheckKeyFraction("CameraPathRotationTrack.CreateBetween fraction", fraction))
+        return nullptr;
     auto* key = NewKey<CameraPathRotationKey>();
     key->rotation = rotation;
     AddKeyBetween(key, from, to, fraction);

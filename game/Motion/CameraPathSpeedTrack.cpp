@@ -1,6 +1,7 @@
 #include "game/Motion/CameraPathSpeedTrack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "gamebase/GameLog/GameLog.h"
@@ -35,6 +36,10 @@ CameraPathSpeedKey* CameraPathSpeedTrack::CreateOnMarker(CameraPathMarker* m)
 
 CameraPathSpeedKey* CameraPathSpeedTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to, float fraction)
 {
+    // The fraction is clamped, so only a NaN, which the clamp lets through,
+    // is refused.
+    if (std::isnan(fraction) && !CheckKeyFraction("CameraPathSpeedTrack.CreateBetween fraction", fraction))
+        return nullptr;
     auto* key = NewKey<CameraPathSpeedKey>();
     AddKeyBetween(key, from, to, std::clamp(fraction, 0.0f, 1.0f));
     return key;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Runtime/core/log/FiniteValueCheck.h"
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathMarker.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -76,9 +77,17 @@ void CameraPathTrack::AddKeyOnMarker(CameraPathKey* key, CameraPathMarker* m)
     SortKeys();
 }
 
+bool CameraPathTrack::CheckKeyFraction(const char* member, float fraction)
+{
+    return CheckFiniteValue(member, trackName != nullptr ? trackName->ToUtf8().c_str() : "", fraction);
+}
+
 void CameraPathTrack::AddKeyBetween(CameraPathKey* key, CameraPathMarker* from, CameraPathMarker* to, float keyFraction)
 {
-    ro2ded::NullCheck(key)->kind = CameraPathKey::kBetweenMarkers;
+    ro2ded::NullCheck(key);
+    if (!CheckKeyFraction("CameraPathTrack.AddKeyBetween keyFraction", keyFraction))
+        return;
+    key->kind = CameraPathKey::kBetweenMarkers;
     key->fromMarker = from;
     key->toMarker = to;
     key->fraction = keyFraction;

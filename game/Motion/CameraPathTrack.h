@@ -79,7 +79,12 @@ struct CameraPathTrack : DazazEngine::MonoBehaviour
     KeyList* GetKeys();
     void AddKeyAt(CameraPathKey* key, float position);
     void AddKeyOnMarker(CameraPathKey* key, CameraPathMarker* m);
+    // A fraction that is not a number or infinite adds no key (a line says
+    // so): the key's position and every interpolation past it would read it.
     void AddKeyBetween(CameraPathKey* key, CameraPathMarker* from, CameraPathMarker* to, float keyFraction);
+    // true when fraction is finite; else one bounded line naming member and
+    // this track.
+    bool CheckKeyFraction(const char* member, float fraction);
     void RemoveKey(CameraPathKey* key);
     // Adds a hidden key component of type T to this object.
     template <typename T> T* NewKey()

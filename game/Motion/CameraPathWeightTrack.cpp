@@ -51,6 +51,8 @@ CameraPathWeightKey* CameraPathWeightTrack::CreateOnMarker(CameraPathMarker* m)
 
 CameraPathWeightKey* CameraPathWeightTrack::CreateBetween(CameraPathMarker* from, CameraPathMarker* to, float fraction)
 {
+    if (!CheckKeyFraction("CameraPathWeightTrack.CreateBetween fraction", fraction))
+        return nullptr;
     auto* key = NewKey<CameraPathWeightKey>();
     AddKeyBetween(key, from, to, fraction);
     return key;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -575,6 +576,69 @@ TEST_F(BezierCameraPathTest, ScriptsMakeAndRemoveKeysOnEveryTrack)
         EXPECT_FALSE(track->GetKeys()->Contains(between));
         EXPECT_TRUE(track->GetKeys()->Contains(on));
     }
+}
+
+// A fraction that is not finite adds no key between points, on every track
+// and through the track's own add, with a line naming the track; the speed
+// track clamps an infinite one as it clamps any other.
+TEST_F(BezierCameraPathTest, ScriptsCannotMakeAKeyAtAFractionThatIsNotFinite)
+{
+    Square();
+    CameraPathMarker* p0 = m_Path->points->get_Item(0);
+    CameraPathMarker* p2 = m_Path->points->get_Item(2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const DazazEngine::Quaternion identity{0, 0, 0, 1};
+    struct Case
+    {
+        const char* field;
+        std::vector<Ro2DedObject*> value;
+        bool clampsInfinity;
+    };
+    const Case cases[] = {
+        {"orientationList", {ro2ded::Box(identity)}, false},
+        {"fieldOfViewList", {ro2ded::Box(50.0f)}, false},
+        {"tiltList", {}, false},
+        {"speedList", {}, true},
+        {"eventList", {}, false},
+        {"delayList", {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        CameraPathTrack* track = TrackField(m_Path, c.field);
+        ASSERT_NE(nullptr, track);
+        for (float fraction : {nan, infinity, -infinity})
+        {
+            SCOPED_TRACE(std::string(c.field) + " " + std::to_string(fraction));
+            const int32_t before = track->GetKeyCount();
+            LogCapture log;
+            std::vector<Ro2DedObject*> args{p0, p2, ro2ded::Box(fraction)};
+            args.insert(args.end(), c.value.begin(), c.value.end());
+            auto* between = static_cast<CameraPathKey*>(ScriptCall(track, "CreateBetween", args));
+            if (c.clampsInfinity && !std::isnan(fraction))
+            {
+                ASSERT_NE(nullptr, between);
+                EXPECT_FLOAT_EQ(fraction > 0 ? 1.0f : 0.0f, between->fraction);
+                ScriptCall(track, "RemoveKey", {between});
+                continue;
+            }
+            EXPECT_EQ(nullptr, between);
+            EXPECT_EQ(before, track->GetKeyCount());
+            EXPECT_EQ(1,
+                      log.CountMessages(
+                          ("CreateBetween fraction of '" + track->trackName->ToUtf8() + "' is left unchanged").c_str(),
+                          kLogTypeWarning));
+        }
+    }
+    // The track's own add keeps the key out too, and the weights stay finite.
+    CameraPathWeightTrack* weights = m_Path->delayList;
+    auto* key = weights->NewKey<CameraPathWeightKey>();
+    const int32_t before = weights->GetKeyCount();
+    ScriptCall(weights, "AddKeyBetween", {key, p0, p2, ro2ded::Box(nan)});
+    EXPECT_EQ(before, weights->GetKeyCount());
+    EXPECT_FALSE(weights->GetKeys()->Contains(key));
+    for (float x : {0.0f, 0.3f, 0.7f})
+        EXPECT_TRUE(std::isfinite(weights->GetWeight(x))) << x;
 }
 
 // A script removing a point that bounds a key made between two points hands
