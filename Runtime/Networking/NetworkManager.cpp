@@ -1138,6 +1138,9 @@ NetworkView* NetworkManager::FindView(const NetworkViewID& viewID)
 
 void NetworkManager::OnStateMessage(const net::SystemAddress& sender, const UInt8* data, size_t length)
 {
+    // A message too short for its time stamp or view id is dropped with a
+    // line of its own: reading on would read past the message and look up a
+    // view from bytes that are not there.
     net::BitStream in(data, length);
     NetworkMessageInfoData info{-1.0, -1, NetworkViewID()};
     UInt8 id = 0;
