@@ -249,6 +249,19 @@ public:
 class StereoScreenSpaceShadowMask : public ScreenSpaceShadowMask
 {
 protected:
+    void SetUp() override
+    {
+        ScreenSpaceShadowMask::SetUp();
+        CoordinateDevice::coordinates.clear();
+        // The eyes as array slices need array render textures (the base
+        // fixture puts the caps back).
+        GetGraphicsCaps().supports2DArrayTextures = true;
+    }
+    void TearDown() override
+    {
+        CoordinateDevice::coordinates.clear();
+        ScreenSpaceShadowMask::TearDown();
+    }
     shader_form_test::RecordingShaderDevice* NewDevice() override
     {
         return NewWithLabel<CoordinateDevice>(kMemGfxDevice);
