@@ -1260,14 +1260,89 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
            sample_data_builder::ResolveComponentClasses(project, error);
 }
 
+namespace sample_data_builder
+{
+// The files the player data archive holds.
+const char* const kArchivedFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0",
+                                      "sharedassets0.assets"};
+
+// Moves every file of from into to (made when missing), over the files of
+// the same names, folder by folder; what to holds beside them stays.
+bool MoveFilesInto(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec)
+    {
+        error = "cannot create " + to.string();
+        return false;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec))
+    {
+        const fs::path target = to / entry.path().filename();
+        if (entry.is_directory())
+        {
+            if (!MoveFilesInto(entry.path(), target, error))
+                return false;
+            continue;
+        }
+        fs::rename(entry.path(), target, ec);
+        if (ec)
+        {
+            error = "cannot write " + target.string();
+            return false;
+        }
+    }
+    if (ec)
+    {
+        error = "cannot read " + from.string();
+        return false;
+    }
+    return true;
+}
+
+bool WriteSampleDataInto(const SampleProject& project, const std::string& dataFolder, std::string& error,
+                         const SampleDataFiles& files);
+} // namespace sample_data_builder
+
+// The files are written into a folder of their own beside the data folder
+// and moved into it only when every one was written: a build that fails part
+// of the way leaves the data folder as it was.
 bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
                      const SampleDataFiles& files)
 {
-    if (mkdir(dataFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    namespace fs = std::filesystem;
+    const std::string staging = dataFolder + ".building";
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    if (mkdir(staging.c_str(), 0755) != 0)
     {
-        error = "cannot create " + dataFolder;
+        error = "cannot create " + staging;
         return false;
     }
+    bool ok = sample_data_builder::WriteSampleDataInto(project, staging, error, files);
+    std::vector<std::string> packed;
+    if (ok && files.archive)
+    {
+        for (const char* name : sample_data_builder::kArchivedFiles)
+            if (fs::exists(fs::path(staging) / name))
+                packed.push_back(name);
+        ok = PackSampleDataArchive(staging, error);
+    }
+    // The archive holds the loose files it packed: their older copies go.
+    if (ok)
+        for (const std::string& name : packed)
+            fs::remove(fs::path(dataFolder) / name, ec);
+    if (ok)
+        ok = sample_data_builder::MoveFilesInto(staging, dataFolder, error);
+    fs::remove_all(staging, ec);
+    return ok;
+}
+
+bool sample_data_builder::WriteSampleDataInto(const SampleProject& project, const std::string& dataFolder,
+                                              std::string& error, const SampleDataFiles& files)
+{
     sample_data_builder::SetUpWriterWorld();
     bool ok = true;
     if (files.globalManagers)
@@ -1312,15 +1387,11 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     sample_data_builder::TearDownWriterWorld();
     if (ok && hasHost)
         ok = sample_data_builder::WriteScriptsFolder(project, files, dataFolder, error);
-    if (ok && files.archive)
-        ok = PackSampleDataArchive(dataFolder, error);
     return ok;
 }
 
 bool PackSampleDataArchive(const std::string& dataFolder, std::string& error)
 {
-    static const char* const kFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0",
-                                         "sharedassets0.assets"};
     const std::string archivePath = dataFolder + "/data.dazaz3d";
     ArchiveStorageWriter writer;
     if (!writer.Initialize(archivePath.c_str(), true) || !writer.BeginBlock(false, kCompressionLz4, 1, 131072))
@@ -1330,7 +1401,7 @@ bool PackSampleDataArchive(const std::string& dataFolder, std::string& error)
     }
     std::vector<std::string> packed;
     UInt64 offset = 0;
-    for (const char* name : kFiles)
+    for (const char* name : sample_data_builder::kArchivedFiles)
     {
         std::string bytes;
         if (!sample_data_builder::ReadFile(dataFolder + "/" + name, bytes))

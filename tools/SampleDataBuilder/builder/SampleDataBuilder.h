@@ -256,7 +256,8 @@ bool CheckSampleScripts(const SampleProject& project, const std::vector<std::str
 const std::vector<std::string>& SampleAssemblyNames();
 
 // Writes the data folder (created when missing). Sets up the object world it
-// needs and takes it down again. False with a message on failure.
+// needs and takes it down again. False with a message on failure, the folder
+// then left as it was.
 bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
                      const SampleDataFiles& files = SampleDataFiles());
 // Moves the data files present in the folder into "data.dazaz3d".

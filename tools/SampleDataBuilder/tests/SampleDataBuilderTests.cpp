@@ -916,20 +916,43 @@ TEST(SampleDataBuilderTest, UnresolvedSceneReferencesNameTheirLineAndTheChoices)
         {"Quay 0 0 0\n\nBox 0 0 0 mesh=Cube material=Crate\n",
          "Materials/Crate.txt:3: cannot read " + folder + "/Textures/Plank.png (the material of level0.txt:3: Box)"},
     };
+    // A failed build leaves an earlier build's folder as it was, though its
+    // settings differ.
+    const std::string data = folder + "/Data";
+    {
+        SampleProject earlier;
+        earlier.settings = {{"scenes", "Assets/Scenes/A.dazaz"}, {"productName", "Earlier"}};
+        earlier.folder = folder;
+        ASSERT_TRUE(ParseSceneText("Quay 0 0 0\n", earlier.level0, error)) << error;
+        ASSERT_TRUE(WriteSampleData(earlier, data, error)) << error;
+    }
+    const auto contents = [&]
+    {
+        std::map<std::string, std::vector<unsigned char>> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+            if (entry.is_regular_file())
+                files[entry.path().string()] = ReadBytes(entry.path().string());
+        return files;
+    };
+    const std::map<std::string, std::vector<unsigned char>> built = contents();
+    ASSERT_EQ(1u, built.count(data + "/globalgamemanagers"));
     for (const Case& c : cases)
     {
         SampleProject project;
-        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}, {"productName", "Later"}};
         project.folder = folder;
         project.materials = {crate};
         error.clear();
         ASSERT_TRUE(ParseSceneText(c.scene, project.level0, error)) << error;
-        const std::string data = folder + "/Data";
         EXPECT_FALSE(WriteSampleData(project, data, error)) << c.scene;
         EXPECT_EQ(c.error, error);
-        EXPECT_FALSE(std::filesystem::exists(data + "/level0")) << c.scene;
-        std::filesystem::remove_all(data);
+        EXPECT_TRUE(built == contents()) << c.scene;
+        EXPECT_FALSE(std::filesystem::exists(data + ".building")) << c.scene;
+        std::filesystem::remove_all(data + "-fresh");
+        EXPECT_FALSE(WriteSampleData(project, data + "-fresh", error)) << c.scene;
+        EXPECT_FALSE(std::filesystem::exists(data + "-fresh")) << c.scene;
     }
+    std::filesystem::remove_all(data);
     // A script class whose component class (from the script-class map) the
     // assemblies lack, or one that binds no script object.
     const struct
@@ -952,7 +975,6 @@ TEST(SampleDataBuilderTest, UnresolvedSceneReferencesNameTheirLineAndTheChoices)
         error.clear();
         ASSERT_TRUE(ParseSceneText("Quay 0 0 0\nLamp 0 0 0 Beacon\n", project.level0, error)) << error;
         project.level0[1].componentClass = c.componentClass;
-        const std::string data = folder + "/Data";
         EXPECT_FALSE(WriteSampleData(project, data, error)) << c.componentClass;
         EXPECT_EQ(c.error, error);
         std::filesystem::remove_all(data);
