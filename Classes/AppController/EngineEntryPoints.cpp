@@ -767,6 +767,12 @@ void ShutdownEngineFromShell()
     CleanupRuntime();
 }
 
+void FinishRenderingForReorientation()
+{
+    if (IsGfxDeviceActive())
+        GetGfxDevice().FinishRendering();
+}
+
 void SetPlayerFocus(bool focused)
 {
     // Losing focus also takes the cursor lock away.
