@@ -71,6 +71,7 @@ ShellEngineCalls MakeDefaultCalls()
     calls.backgroundBehavior = &DefaultBackgroundBehavior;
     calls.fullScreenMovieIsPlaying = &FullScreenMovieIsPlaying;
     calls.fullScreenMovieTryResume = &FullScreenMovieTryResume;
+    calls.finishRenderingForReorientation = &FinishRenderingForReorientation;
     return calls;
 }
 ShellEngineCalls gCalls = MakeDefaultCalls();
@@ -768,8 +769,8 @@ void DazazAppController::orientInterface(int orientation)
 {
     if (orientation == m_CurOrientation && m_RootController != m_ViewControllerForOrientation[0].get())
         return;
-    if (gFlags.appReady && IsGfxDeviceActive())
-        GetGfxDevice().FinishRendering();
+    if (gFlags.appReady)
+        gCalls.finishRenderingForReorientation();
     KeyboardDelegate::StartReorientation();
     const int previous = m_CurOrientation;
     interfaceWillChangeOrientationTo(orientation);

@@ -39,6 +39,7 @@ struct ShellEngineCalls
     // is shown.
     bool (*fullScreenMovieIsPlaying)();
     void (*fullScreenMovieTryResume)();
+    void (*finishRenderingForReorientation)();
 };
 ShellEngineCalls& GetShellEngineCalls();
 void ResetShellEngineCalls();

@@ -132,6 +132,18 @@ eagl::Context* GetEngineRenderingContext()
     return gEngineContext;
 }
 
+void RegisterDisplayFramebuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth, std::uint32_t framebuffer)
+{
+    // The layer's own framebuffer (0) is the device's back buffer, which the
+    // device registers itself.
+    GfxDeviceGLES* device = ActiveDeviceGLES();
+    if (device == nullptr || color.object == nullptr || framebuffer == 0)
+        return;
+    GfxRenderTargetSetup setup;
+    FramebufferStateGLES::InitRenderTargetSetup(setup, color.object, depth.object);
+    device->GetFramebufferState().RegisterFramebuffer(setup, PerContextName{framebuffer, device->GetGL().GetContext()});
+}
+
 void BindEngineFramebuffer(std::uint32_t target, std::uint32_t framebuffer)
 {
     GfxDeviceGLES* device = EngineDeviceOfCurrentContext();
@@ -466,12 +478,15 @@ void WrapEngineBuffersGLES(DazazDisplaySurfaceGLES* surface)
             ? WrapGLESRenderSurface(*device, surface->engineDepthBuffer, false, 0, surface->depthRenderbuffer,
                                     surface->depthPixelFormat, rendering)
             : CreatePlaceholderRenderSurface(*device, surface->engineDepthBuffer, false, rendering);
+    RegisterDisplayFramebuffer(surface->engineColorBuffer, surface->engineDepthBuffer,
+                               RenderingFramebufferGLES(surface));
     if (surface->msaaFramebuffer != 0 || surface->targetFramebuffer != 0)
     {
         surface->systemColorBuffer =
             WrapGLESRenderSurface(*device, surface->systemColorBuffer, true, 0, surface->systemColorRenderbuffer,
                                   surface->colorPixelFormat, system);
         surface->systemDepthBuffer = CreatePlaceholderRenderSurface(*device, surface->systemDepthBuffer, false, system);
+        RegisterDisplayFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
     }
     else
     {

@@ -130,6 +130,12 @@ eagl::Context* GetEngineRenderingContext();
 // GL_READ_FRAMEBUFFER) through the device's state cache when the current
 // context is the engine's, else directly.
 void BindEngineFramebuffer(std::uint32_t target, std::uint32_t framebuffer);
+// Registers a display's colour and depth pair with the engine's GLES device
+// as rendering into that framebuffer of the current context: the device
+// binds it for the pair instead of making a framebuffer of its own. Nothing
+// without a GLES device, and nothing for the layer's framebuffer 0 (the
+// device's back buffer).
+void RegisterDisplayFramebuffer(RenderSurfaceHandle color, RenderSurfaceHandle depth, std::uint32_t framebuffer);
 // The framebuffer the engine renders into, and the one holding the
 // resolved image.
 std::uint32_t RenderingFramebufferGLES(const DazazDisplaySurfaceGLES* surface);

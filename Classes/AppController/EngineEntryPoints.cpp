@@ -649,7 +649,6 @@ void StartEngineGraphics(bool forceDirectRendering)
     uploadQueries.isComplete = &IsTextureUploadComplete;
     SetTextureUploadQueries(uploadQueries);
     InitRenderBufferManager();
-    CreateCustomRenderTextureManager();
     SetPlayerLoopHook(kCustomRenderTexturesSlot, &CustomRenderTexturesHook, "custom render textures");
     GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
     // Each frame start returns temporaries idle for longer than the limit.
@@ -751,7 +750,6 @@ void ShutdownEngineFromShell()
     modules.applyQualityLevel = nullptr;
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr, "texture uploads");
     SetPlayerLoopHook(kCustomRenderTexturesSlot, nullptr, "custom render textures");
-    DestroyCustomRenderTextureManager();
     PreloadManager::SetUpdateStepHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());
     DestroyAsyncUploadManager();
@@ -767,6 +765,12 @@ void ShutdownEngineFromShell()
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();
+}
+
+void FinishRenderingForReorientation()
+{
+    if (IsGfxDeviceActive())
+        GetGfxDevice().FinishRendering();
 }
 
 void SetPlayerFocus(bool focused)

@@ -36,6 +36,8 @@ void LoadFirstSceneFromShell();
 // One engine frame; at its end the quit requests are carried out.
 void RunFrameFromShell(bool batch);
 void ShutdownEngineFromShell();
+// Before the interface rotates: the device finishes what it was given.
+void FinishRenderingForReorientation();
 
 void SetPlayerFocus(bool focused);
 // pause: 1 pauses, 0 resumes. Called from another thread, it warns and is

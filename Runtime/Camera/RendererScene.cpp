@@ -1,14 +1,18 @@
 #include "Runtime/Camera/RendererScene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobRanges.h"
@@ -437,8 +441,32 @@ void RendererScene::BuildStaticSection()
     // Out of memory (reported by the allocator): no static section this time.
     if (!ids.resize_initialized(size_t(staticCount), 0))
         return;
-    if (staticCount > 0)
-        occlusion->FillStaticRendererIDs(settings, data, ids.data(), staticCount);
+    // Every loaded scene whose own settings use the same data (scenes loaded
+    // additively share one baked data) copies its static renderers into its
+    // block of the table.
+    if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr(); scenes != nullptr && staticCount > 0)
+    {
+        dynamic_array<DazazScene*> loaded(kMemTempAlloc);
+        scenes->GetLoadedScenes(loaded);
+        for (DazazScene* scene : loaded)
+        {
+            const Object* sceneSettings = RuntimeSceneManager::GetLevelManager(
+                scene, kOcclusionCullingSettings - DazazScene::kFirstLevelManagerSlot);
+            if (sceneSettings == nullptr || occlusion->ResolveOcclusionData(sceneSettings) != data)
+                continue;
+            int identifier[4];
+            static_assert(sizeof(identifier) == sizeof(DazazScene::Identifier), "four words of identifier");
+            std::memcpy(identifier, scene->GetIdentifier().bytes, sizeof(identifier));
+            int first = 0, count = 0;
+            // A block the table cannot hold is the data's: only the part
+            // inside the table is filled.
+            if (!occlusion->FindSceneBlock(data, identifier, first, count) || first < 0 || count <= 0 ||
+                first >= staticCount)
+                continue;
+            occlusion->FillStaticRendererIDs(sceneSettings, data, ids.data() + first,
+                                             std::min(count, staticCount - first));
+        }
+    }
 
     // One pass over the nodes finds each live renderer by its id.
     std::unordered_map<InstanceID, int> handleOf;

@@ -6,7 +6,9 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/core/object/Object.h"
 
 namespace CustomRenderTextureManagerDetail
@@ -108,6 +110,30 @@ void DestroyCustomRenderTextureManager()
     DeleteWithLabel(CustomRenderTextureManagerDetail::gManager, kMemRenderer);
     CustomRenderTextureManagerDetail::gManager = nullptr;
 }
+
+namespace CustomRenderTextureManagerDetail
+{
+void InitializeModule()
+{
+    CreateCustomRenderTextureManager();
+}
+
+void CleanupModule()
+{
+    DestroyCustomRenderTextureManager();
+}
+
+// The manager belongs to the rendering module's initialisation, which runs
+// before the engine's graphics start: its re-initialisation is then
+// listening when that start is announced.
+void RegisterModule(void*)
+{
+    ModuleCallbacks* callbacks = GetModuleCallbacks();
+    callbacks->initialize.Register(&InitializeModule);
+    callbacks->cleanup.Register(&CleanupModule);
+}
+const InitCleanupRegistration kModuleRegistration(&RegisterModule, nullptr, 0);
+} // namespace CustomRenderTextureManagerDetail
 
 void CustomRenderTexturesHook()
 {

@@ -50,8 +50,10 @@ private:
 
 // The manager while it exists (null before creation and after clean-up).
 CustomRenderTextureManager* GetCustomRenderTextureManager();
-// Creation at rendering start-up: it also listens for the engine's graphics
-// re-initialisation. The clean-up stops listening and deletes it.
+// Creation at the rendering module's initialisation (a module callback,
+// before the engine's graphics start): it also listens for the engine's
+// graphics initialisation. The module's clean-up stops listening and deletes
+// it.
 void CreateCustomRenderTextureManager();
 void DestroyCustomRenderTextureManager();
 void ReinitializeCustomRenderTextures();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 
 struct ExtractedQueuedObject;
 
@@ -56,6 +56,7 @@ public:
     void SetName(const core::string& name) { m_Name = name; }
     const core::string& GetSharedAssetsPath() const { return m_SharedAssetsPath; }
     const Identifier& GetIdentifier() const { return m_Identifier; }
+    void SetIdentifier(const Identifier& identifier) { m_Identifier = identifier; }
     int GetBuildIndex() const { return m_BuildIndex; }
     int GetLoadState() const { return m_LoadState; }
     void SetLoadState(int state) { m_LoadState = state; }

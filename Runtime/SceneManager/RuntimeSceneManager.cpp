@@ -393,7 +393,6 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& scen
                                                         const DazazScene::Identifier& identifier, int buildIndex,
                                                         int mode, bool mustCompleteNextFrame, DazazScene** outScene)
 {
-    (void)identifier; // every scene of this program has the zero identifier
     // Out of memory (the allocator reported it): no scene and no operation,
     // and the scene lists stay as they were.
     if (!HasRoomForOneMore(m_Scenes) || !HasRoomForOneMore(m_LoadingScenes))
@@ -402,6 +401,9 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const core::string& scen
                                                  sharedAssetsPath, buildIndex);
     if (scene == nullptr)
         return nullptr;
+    // The build's scenes all have the zero identifier; the occlusion data
+    // finds a scene's block by it.
+    scene->SetIdentifier(identifier);
     m_Scenes.push_back(scene);
 
     LoadSceneOperation* operation = new LoadSceneOperation(scene, levelPath, mode, mustCompleteNextFrame);

@@ -88,6 +88,8 @@ extern "C"
     int64_t jsb_GetIntPtr(int32_t mode);
     int32_t jsb_GetBoolean(int32_t mode);
     const char* jsb_GetString(int32_t mode);
+    // A type argument: a bound class or a type's name, as its managed name.
+    const char* jsb_GetTypeName(int32_t mode);
     void jsb_GetVector2(int32_t mode);
     void jsb_GetVector3(int32_t mode);
     float jsb_GetVectorX();
@@ -138,6 +140,8 @@ extern "C"
     // Properties, elements and calls.
     void jsb_GetProperty(int32_t objectId, const char* name);
     int32_t jsb_SetProperty(int32_t objectId, const char* name, int32_t valueId);
+    // Defines a read-only, not enumerated text property on a script object.
+    int32_t jsb_DefineName(int32_t objectId, const char* key, const char* text);
     void jsb_GetElement(int32_t arrayId, int32_t index);
     int32_t jsb_GetArrayLength(int32_t arrayId);
     int32_t jsb_GetFunctionProperty(int32_t objectId, const char* name);

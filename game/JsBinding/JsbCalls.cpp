@@ -454,6 +454,32 @@ const char* ToScratch(JSContext* cx, JSString* str, int32_t mode)
     return scratch.data();
 }
 
+// A script value read as a UTF-8 text in the scratch: empty for null,
+// undefined or no context; any other value that is not a string is empty too,
+// with a fault the managed side raises.
+const char* StringOf(JSContext* cx, JS::HandleValue v, int32_t mode)
+{
+    std::string& scratch = T().scratch;
+    if (scratch.empty())
+        scratch.assign(1, '\0');
+    if (cx == nullptr)
+    {
+        scratch[0] = '\0';
+        return scratch.data();
+    }
+    if (!v.isString())
+    {
+        if (!v.isNullOrUndefined())
+            NoteFault(kJsbFaultNotAString, mode);
+        scratch[0] = '\0';
+        return scratch.data();
+    }
+    if (const char* text = ToScratch(cx, v.toString(), mode))
+        return text;
+    scratch.assign(1, '\0');
+    return scratch.data();
+}
+
 // The component keys, or null when the engine could not make them (out of
 // memory): the names are looked up then.
 const jsid* VectorKeys(JSContext* cx)
@@ -976,29 +1002,45 @@ extern "C"
     const char* jsb_GetString(int32_t mode)
     {
         JSContext* cx = jsb_calls_detail::Cx();
-        std::string& scratch = jsb_calls_detail::T().scratch;
-        if (scratch.empty())
-            scratch.assign(1, '\0');
         if (!cx)
-        {
-            scratch[0] = '\0';
-            return scratch.data();
-        }
+            return jsb_calls_detail::StringOf(cx, JS::UndefinedHandleValue, mode);
         JS::RootedValue v(cx);
         jsb_calls_detail::Fetch(mode, true, &v);
-        if (!v.isString())
+        return jsb_calls_detail::StringOf(cx, v, mode);
+    }
+
+    const char* jsb_GetTypeName(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return jsb_calls_detail::StringOf(cx, JS::UndefinedHandleValue, mode);
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, true, &v);
+        // A bound class names its managed class on its own prototype; a
+        // script class deriving from one inherits that name, so only an own
+        // one counts.
+        if (v.isObject() && JS_ObjectIsFunction(&v.toObject()))
         {
-            // Null and undefined read as no text; anything else is no text
-            // either, and the managed side raises it.
-            if (!v.isNullOrUndefined())
-                jsb_calls_detail::NoteFault(kJsbFaultNotAString, mode);
-            scratch[0] = '\0';
-            return scratch.data();
+            JS::RootedObject klass(cx, &v.toObject());
+            JS::RootedValue prototype(cx);
+            bool named = false;
+            if (!JS_GetProperty(cx, klass, "prototype", &prototype))
+                jsb_calls_detail::KeepPendingForScript(cx);
+            else if (prototype.isObject())
+            {
+                JS::RootedObject proto(cx, &prototype.toObject());
+                JS::RootedValue name(cx);
+                if (!JS_HasOwnProperty(cx, proto, "_fullname", &named) ||
+                    (named && !JS_GetProperty(cx, proto, "_fullname", &name)))
+                {
+                    jsb_calls_detail::KeepPendingForScript(cx);
+                    named = false;
+                }
+                if (named && name.isString())
+                    v.set(name);
+            }
         }
-        if (const char* text = jsb_calls_detail::ToScratch(cx, v.toString(), mode))
-            return text;
-        scratch.assign(1, '\0');
-        return scratch.data();
+        return jsb_calls_detail::StringOf(cx, v, mode);
     }
 
     void jsb_GetVector2(int32_t mode)
@@ -1278,6 +1320,31 @@ extern "C"
             return 0;
         JS::RootedObject target(cx, jsb_calls_detail::TargetObject(objectId));
         if (!JS_SetProperty(cx, target, name, v))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return 1;
+    }
+
+    int32_t jsb_DefineName(int32_t objectId, const char* key, const char* text)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || objectId == 0 || !key || !text)
+            return 0;
+        JS::RootedValue target(cx);
+        if (!jsb::GetValue(objectId, &target) || !target.isObject())
+            return 0;
+        JS::RootedObject obj(cx, &target.toObject());
+        JSString* str = JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(text, std::strlen(text)));
+        if (!str)
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        JS::RootedValue v(cx, JS::StringValue(str));
+        // Read-only and not enumerated: a mark of the binding, not a field.
+        if (!JS_DefineProperty(cx, obj, key, v, JSPROP_READONLY | JSPROP_PERMANENT))
         {
             jsb::ReportPendingException(cx);
             return 0;

@@ -83,6 +83,11 @@ System::String* JsNativeApi::GetString(int32_t mode)
     return jsnativeapi_detail::FromUtf8(reinterpret_cast<const char*>(GetStringPtr(mode)));
 }
 
+System::String* JsNativeApi::GetTypeName(int32_t mode)
+{
+    return jsnativeapi_detail::FromUtf8(jsb_GetTypeName(mode));
+}
+
 void JsNativeApi::SetStringObject(int32_t mode, System::Object* value)
 {
     System::String* text = nullptr;

@@ -105,6 +105,7 @@ struct JsNativeApi
     static bool GetBoolean(int32_t mode) { return GetBooleanRaw(mode) == 1; }
     static intptr_t GetStringPtr(int32_t mode) { return reinterpret_cast<intptr_t>(jsb_GetString(mode)); }
     static System::String* GetString(int32_t mode);
+    static System::String* GetTypeName(int32_t mode);
     static void FetchVector2(int32_t mode) { jsb_GetVector2(mode); }
     static void FetchVector3(int32_t mode) { jsb_GetVector3(mode); }
     static float GetFetchedX() { return jsb_GetVectorX(); }
@@ -178,6 +179,10 @@ struct JsNativeApi
     }
     static void GetProperty(int32_t objectId, System::String* name);
     static int32_t SetProperty(int32_t objectId, System::String* name, int32_t valueId);
+    static int32_t DefineName(int32_t objectId, const char* key, const char* text)
+    {
+        return jsb_DefineName(objectId, key, text);
+    }
     static void GetElement(int32_t arrayId, int32_t index) { jsb_GetElement(arrayId, index); }
     static int32_t GetArrayLength(int32_t arrayId) { return jsb_GetArrayLength(arrayId); }
     static int32_t GetFunctionProperty(int32_t objectId, System::String* name);

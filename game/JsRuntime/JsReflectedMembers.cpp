@@ -239,7 +239,7 @@ RuntimeClass* JsRuntime::MakeGenericTypeFromArgs(RuntimeClass* definition)
     std::vector<RuntimeClass*> arguments;
     for (int i = 0; i < definition->genericArity; ++i)
     {
-        RuntimeClass* type = GetTypeByName(JsNativeApi::GetString(0), js_reflected_members::FallbackType());
+        RuntimeClass* type = GetTypeByName(JsNativeApi::GetTypeName(0), js_reflected_members::FallbackType());
         if (type == nullptr)
             return nullptr;
         arguments.push_back(type);
@@ -255,7 +255,7 @@ const ro2ded::MethodInfo* JsRuntime::MakeGenericMethodFromArgs(RuntimeClass* typ
     std::vector<RuntimeClass*> arguments;
     for (int32_t i = 0; i < count; ++i)
     {
-        RuntimeClass* argument = GetTypeByName(JsNativeApi::GetString(0), js_reflected_members::FallbackType());
+        RuntimeClass* argument = GetTypeByName(JsNativeApi::GetTypeName(0), js_reflected_members::FallbackType());
         // An open type cannot close a method: its nearest closed base stands in.
         while (argument != nullptr && argument->IsGenericDefinition())
             argument = argument->parent != nullptr ? argument->parent : js_reflected_members::FallbackType();
@@ -316,6 +316,7 @@ bool JsRuntime::ConstructReflected(JsMemberSignature& signature, int32_t argc)
     auto* obj = static_cast<System::Object*>(ro2ded::AllocObject(closed));
     js_reflected_members::Invoke(ctor, obj, args);
     AddObjectMapping(id, obj, false);
+    NoteElementType(id, closed);
     return true;
 }
 

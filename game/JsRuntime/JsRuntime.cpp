@@ -1,5 +1,6 @@
 #include "game/JsRuntime/JsRuntime.h"
 
+#include <cstring>
 #include <string>
 
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -355,6 +356,16 @@ System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
     return text;
 }
 
+void JsRuntime::NoteElementType(int32_t id, RuntimeClass* klass)
+{
+    if (id == 0 || klass == nullptr || !klass->IsGenericInstance() || klass->genericDefinition == nullptr ||
+        klass->genericDefinition->fullName == nullptr ||
+        std::strcmp(klass->genericDefinition->fullName, "System.Collections.Generic.List`1") != 0 ||
+        klass->genericArguments.size() != 1 || klass->genericArguments[0]->fullName == nullptr)
+        return;
+    JsNativeApi::DefineName(id, "_elementtype", klass->genericArguments[0]->fullName);
+}
+
 int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
 {
     int32_t id = 0;
@@ -407,7 +418,10 @@ int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
                     js_runtime_maps::LogError("JsRuntime: no script class " + name->ToUtf8() + " to mirror it");
             }
             if (id != 0)
+            {
                 AddObjectMapping(id, obj, false);
+                NoteElementType(id, klass);
+            }
         }
     }
     JsNativeApi::SetObject(mode, id);

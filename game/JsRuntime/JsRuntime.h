@@ -208,12 +208,16 @@ struct JsRuntime
     // A type named by a script, cached per name (an unresolved name as
     // null); null or empty names give null, unresolved ones the fallback.
     static RuntimeClass* GetTypeByName(System::String* name, RuntimeClass* fallback);
-    // A System.Type argument: the type named by a string argument, or null.
+    // A System.Type argument: the type of a bound class the script passes
+    // (the class itself) or named by a string argument, or null.
     static System::Type* GetTypeArg(int32_t mode);
     static inline int32_t typeNameScans = 0;
     // The script class a managed type's mirror is made of; worked out once
     // per type.
     static System::String* GetJsClassName(RuntimeClass* klass);
+    // The mirror of a managed list names its element type ("_elementtype"),
+    // so that the glue takes the overload of that list type.
+    static void NoteElementType(int32_t id, RuntimeClass* klass);
 
     // Members reached by reflection. The closed type or method over the type
     // names the script passes first (one per generic parameter); null when a

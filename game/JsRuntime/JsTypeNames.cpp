@@ -62,6 +62,6 @@ RuntimeClass* JsRuntime::GetTypeByName(System::String* name, RuntimeClass* fallb
 
 System::Type* JsRuntime::GetTypeArg(int32_t mode)
 {
-    RuntimeClass* type = GetTypeByName(JsNativeApi::GetString(mode), nullptr);
+    RuntimeClass* type = GetTypeByName(JsNativeApi::GetTypeName(mode), nullptr);
     return type != nullptr ? System::Type::GetTypeObject(type) : nullptr;
 }

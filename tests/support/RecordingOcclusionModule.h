@@ -1,14 +1,20 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/modules/IOcclusion.h"
+#include "Runtime/core/object/Object.h"
 
 namespace test_support
 {
@@ -43,9 +49,15 @@ public:
     RecordingOcclusionModule(const RecordingOcclusionModule&) = delete;
     RecordingOcclusionModule& operator=(const RecordingOcclusionModule&) = delete;
 
-    // What the test sets.
+    // What the test sets. The data's static table is staticRendererIDs;
+    // without blocks every scene's block is the whole table, filled from it.
+    // A block keyed by a scene identifier is filled with the ids given for
+    // the settings asking (sceneIDs), further settings resolving to the same
+    // data.
     const void* settings = nullptr;
     std::vector<int> staticRendererIDs;
+    std::map<std::array<int, 4>, std::pair<int, int>> blocks;
+    std::map<const void*, std::vector<int>> sceneIDs;
     std::set<int> visibleStatic;
     // Renderers of the non-static lists the occlusion hides (the rest are
     // culled by the cull's frustum, as a real module would).
@@ -62,14 +74,37 @@ public:
     std::vector<ShadowData*> shadowData;
     int liveShadowData = 0;
 
+    // What the module saw of the table's fills: (settings, count).
+    std::vector<std::pair<const void*, int>> fills;
+
     const void* ResolveOcclusionData(const void* candidate) override
     {
-        return candidate != nullptr && candidate == settings ? this : nullptr;
+        return candidate != nullptr && (candidate == settings || sceneIDs.count(candidate) != 0) ? this : nullptr;
     }
-    void FillStaticRendererIDs(const void*, const void*, int* ids, int count) override
+    bool FindSceneBlock(const void* data, const int (&identifier)[4], int& firstIndex, int& count) override
     {
-        for (int i = 0; i < count && i < int(staticRendererIDs.size()); ++i)
-            ids[i] = staticRendererIDs[size_t(i)];
+        if (data != this)
+            return false;
+        if (blocks.empty())
+        {
+            firstIndex = 0;
+            count = int(staticRendererIDs.size());
+            return true;
+        }
+        const auto found = blocks.find({identifier[0], identifier[1], identifier[2], identifier[3]});
+        if (found == blocks.end())
+            return false;
+        firstIndex = found->second.first;
+        count = found->second.second;
+        return true;
+    }
+    void FillStaticRendererIDs(const void* from, const void*, int* ids, int count) override
+    {
+        fills.emplace_back(from, count);
+        const auto own = sceneIDs.find(from);
+        const std::vector<int>& source = own != sceneIDs.end() ? own->second : staticRendererIDs;
+        for (int i = 0; i < count && i < int(source.size()); ++i)
+            ids[i] = source[size_t(i)];
     }
     int GetStaticRendererCount(const void* data) override { return data == this ? int(staticRendererIDs.size()) : 0; }
     void* CreateVisibilityState(const void*) override
@@ -168,5 +203,38 @@ private:
     IOcclusion* m_Previous;
     int m_State = 0;
     std::mutex m_Mutex;
+};
+// A loaded scene of the scene manager (made for the scene's life when there
+// is none) whose own occlusion-culling settings are the given object: the
+// renderer scene's static rebuild copies the static renderers of each such
+// scene into its block.
+class OcclusionSettingsScene
+{
+public:
+    explicit OcclusionSettingsScene(const Object& settings, const DazazScene::Identifier& identifier = {})
+    {
+        if (GetRuntimeSceneManagerPtr() == nullptr)
+        {
+            CreateRuntimeSceneManager();
+            m_MadeManager = true;
+        }
+        m_Scene = GetRuntimeSceneManager().CreateScene("occlusion");
+        m_Scene->SetIdentifier(identifier);
+        m_Scene->SetLevelManagerID(kOcclusionCullingSettings - DazazScene::kFirstLevelManagerSlot,
+                                   settings.GetInstanceID());
+    }
+    ~OcclusionSettingsScene()
+    {
+        GetRuntimeSceneManager().RemoveScene(m_Scene);
+        if (m_MadeManager)
+            DestroyRuntimeSceneManager();
+    }
+    OcclusionSettingsScene(const OcclusionSettingsScene&) = delete;
+    OcclusionSettingsScene& operator=(const OcclusionSettingsScene&) = delete;
+
+    DazazScene* m_Scene = nullptr;
+
+private:
+    bool m_MadeManager = false;
 };
 } // namespace test_support

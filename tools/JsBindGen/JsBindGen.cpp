@@ -1116,6 +1116,8 @@ std::pair<size_t, size_t> Counts(const Member& m, size_t typeNames)
     return {required + typeNames + m.genericArity, m.params.size() + typeNames + m.genericArity};
 }
 
+std::string ParameterClass(const std::string& type);
+
 // A script test that an argument can stand for a parameter of that type.
 std::string ArgumentTest(const std::string& type, const std::string& v)
 {
@@ -1148,6 +1150,25 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
             return "(" + v + " === null || Array.isArray(" + v + "))";
         return "(" + v + " === null || (Array.isArray(" + v + ") && " + v + ".every(function (e) { return " + each +
                "; })))";
+    }
+    // A type crosses as the bound class itself, whose own prototype names
+    // its managed class, so a Type overload beside a string one (a class
+    // beside a name) is told apart.
+    if (type == "System.Type")
+        return "(" + v + " === null || (typeof " + v + " === 'function' && typeof " + v +
+               ".prototype === 'object' && Object.prototype.hasOwnProperty.call(" + v + ".prototype, '_fullname')))";
+    // A list's mirror names its element type: overloads over lists of
+    // different elements (colours beside 32-bit colours) are told apart.
+    {
+        std::string name;
+        std::vector<std::string> args;
+        if (SplitGeneric(type, name, args) && name == "List" && args.size() == 1)
+        {
+            const std::string element = ParameterClass(args[0]);
+            if (!element.empty())
+                return "(" + v + " === null || (typeof " + v + " === 'object' && " + v + "._elementtype === '" +
+                       element + "'))";
+        }
     }
     // Vectors are plain objects with numbers: they are told apart from the
     // bound structs (a Ray, a hit record's holder) that share a count.

@@ -117,6 +117,7 @@ ShellEngineCalls RecordingCalls()
     calls.backgroundBehavior = []() { return gRecord->backgroundBehavior; };
     calls.fullScreenMovieIsPlaying = []() { return gRecord->movieShown; };
     calls.fullScreenMovieTryResume = []() { Record("MovieTryResume"); };
+    calls.finishRenderingForReorientation = []() {};
     return calls;
 }
 

@@ -501,6 +501,49 @@ TEST_F(DisplayEngineBuffersOnMesa, ASmallerTargetWrapsTheScreenToo)
     EXPECT_NE(0u, main->surfaceGLES()->msaaColorRenderbuffer) << "the shell's objects stay";
 }
 
+// The engine's pair of a display renders into the display's own
+// framebuffer: the device binds the one the shell built for the pair (the
+// multisampled one, else the smaller target), and the screen's pair the
+// screen's, rather than making framebuffers of its own.
+TEST_F(DisplayEngineBuffersOnMesa, TheEnginesPairsAreRegisteredWithTheirDisplaysFramebuffers)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height, samples;
+        bool multisampled; // else the smaller target renders
+    };
+    const Case kCases[] = {
+        {"smaller and multisampled", 32, 16, 4, true},
+        {"smaller", 32, 16, 1, false},
+        {"screen-sized and multisampled", 64, 32, 4, true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderingSurfaceParams params;
+        params.requestedWidth = c.width;
+        params.requestedHeight = c.height;
+        params.sampleCount = c.samples;
+        main->recreateSurface(params);
+        const DazazDisplaySurfaceGLES* surface = main->surfaceGLES();
+        const GLuint renders = c.multisampled ? surface->msaaFramebuffer : surface->targetFramebuffer;
+        ASSERT_NE(0u, renders);
+        FramebufferStateGLES& fb = device->GetFramebufferState();
+        GfxRenderTargetSetup setup;
+        FramebufferStateGLES::InitRenderTargetSetup(setup, surface->engineColorBuffer.object,
+                                                    surface->engineDepthBuffer.object);
+        EXPECT_EQ(renders, fb.GetFramebuffer(setup).name);
+        ASSERT_NE(nullptr, surface->systemColorBuffer.object);
+        if (surface->systemFramebuffer != 0)
+        {
+            FramebufferStateGLES::InitRenderTargetSetup(setup, surface->systemColorBuffer.object,
+                                                        surface->systemDepthBuffer.object);
+            EXPECT_EQ(surface->systemFramebuffer, fb.GetFramebuffer(setup).name);
+        }
+    }
+}
+
 TEST_F(DisplayEngineBuffersOnMesa, TheRenderDelegateMayChangeTheMainSurfacesSampleCount)
 {
     auto delegate = std::make_shared<RenderPluginArrayDelegate>();

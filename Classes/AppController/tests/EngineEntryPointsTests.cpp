@@ -1032,10 +1032,13 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     CHILD_EXPECT(GetPlayerModuleServices().advanceRenderBufferManager != nullptr);
     // The quit's step that stops the video textures is there.
     CHILD_EXPECT(GetPlayerModuleServices().stopVideoTextures != nullptr);
-    // The custom render-texture step runs with the frames, once each, and
-    // the screen's blit texture was made with graphics.
+    // The custom render textures were re-initialised when the graphics
+    // start was announced, before any frame: their shared resources exist.
+    // Their step runs with the frames, once each, and the screen's blit
+    // texture was made with graphics.
     const CustomRenderTextureManager* textures = GetCustomRenderTextureManager();
     CHILD_EXPECT(textures != nullptr && textures->GetLastUpdateFrame() == -1);
+    CHILD_EXPECT(textures->GetResourcesCreated() && textures->GetDepthState() != nullptr);
     RunFrameFromShell(false);
     CHILD_EXPECT(textures->GetResourcesCreated() && textures->GetLastUpdateFrame() >= 0);
     const int stepped = textures->GetLastUpdateFrame();

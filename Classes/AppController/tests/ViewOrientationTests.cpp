@@ -15,6 +15,7 @@
 namespace
 {
 int gFrames = 0;
+int gFinishes = 0;
 
 // The controller launched and started with the engine calls stubbed out;
 // orientation requests go through the shell's screen manager.
@@ -32,6 +33,8 @@ protected:
         calls.updateInputBeforeFrame = []() {};
         calls.setPlayerFocus = [](bool) {};
         calls.isPlayerPaused = []() { return false; };
+        calls.finishRenderingForReorientation = []() { ++gFinishes; };
+        gFinishes = 0;
         GetShellEngineCalls() = calls;
         GetAppControllerFlags() = AppControllerFlags();
         GetScreenState() = ScreenState();
@@ -92,6 +95,21 @@ TEST_F(ViewOrientationTest, TheFirstRootControllerSetsTheOrientation)
     screen->SetRequestedOrientation(2);
     controller->createRootViewController();
     EXPECT_EQ(4, controller->interfaceOrientation());
+}
+
+// Once the game view shows, a rotation first has the engine finish its
+// rendering; the first orientation, set while launching, does not.
+TEST_F(ViewOrientationTest, ARotationOfTheShownGameFirstFinishesTheRendering)
+{
+    screen->SetRequestedOrientation(3);
+    LaunchAndStart();
+    ASSERT_TRUE(GetAppControllerFlags().appReady);
+    EXPECT_EQ(0, gFinishes);
+    RequestAndRepaint(3);
+    EXPECT_EQ(0, gFinishes) << "no rotation";
+    RequestAndRepaint(1);
+    EXPECT_EQ(1, gFinishes);
+    EXPECT_EQ(1, controller->interfaceOrientation());
 }
 
 TEST_F(ViewOrientationTest, ShowingTheGameViewRunsTwoFramesTheFirstUnpresented)

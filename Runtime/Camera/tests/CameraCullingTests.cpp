@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -573,6 +574,7 @@ protected:
         // data from it.
         GetManagerTable().managers[kOcclusionCullingSettings] = settings;
         occlusion.settings = settings;
+        settingsScene.emplace(*settings);
         GetCameraRenderSeams().render = [](Camera&, CullResults& results, int)
         {
             gSeen.push_back(Visible(results));
@@ -585,6 +587,7 @@ protected:
     {
         GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
         scene->ClearStaticSection();
+        settingsScene.reset();
         Object::Delete(settings);
         CameraCullingTest::TearDown();
     }
@@ -600,6 +603,8 @@ protected:
     static inline std::vector<bool> gUsedOcclusion;
     test_support::RecordingOcclusionModule occlusion;
     GraphicsSettings* settings = nullptr;
+    // The active scene owns the settings, as a loaded scene would.
+    std::optional<test_support::OcclusionSettingsScene> settingsScene;
 };
 
 TEST_F(OcclusionCameraCullingTest, TheStaticListIsCulledByTheModuleUnlessAQueryFails)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/serialize/TypeTree.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/RecordingOcclusionModule.h"
@@ -119,6 +122,7 @@ TEST_F(OcclusionTest, PortalsPushTheirOpenStateIntoTheVisibilityState)
     EXPECT_TRUE(occlusion.portalCalls.empty()) << "no occlusion data yet";
 
     GetManagerTable().managers[kOcclusionCullingSettings] = settings;
+    test_support::OcclusionSettingsScene settingsScene(*settings);
     RendererScene& scene = *GetRendererScene();
     scene.SetNeedsStaticRebuild(true);
     scene.BeginCameraRender();
@@ -141,6 +145,69 @@ TEST_F(OcclusionTest, PortalsPushTheirOpenStateIntoTheVisibilityState)
     EXPECT_EQ(0, occlusion.liveStates);
     GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
     Object::Delete(settings);
+}
+
+// Two scenes loaded side by side share one baked data, each with its own
+// settings: the static rebuild copies each scene's static renderers into the
+// block the data gives its identifier. A scene whose settings use other data,
+// and a scene the data has no block for, copy nothing; a block running past
+// the table is filled only inside it.
+TEST_F(OcclusionTest, EveryLoadedSceneOverTheSameDataFillsItsOwnBlock)
+{
+    test_support::RecordingOcclusionModule occlusion;
+    GraphicsSettings* first = CreateObject<GraphicsSettings>();
+    GraphicsSettings* second = CreateObject<GraphicsSettings>();
+    GraphicsSettings* unrelated = CreateObject<GraphicsSettings>();
+    GraphicsSettings* blockless = CreateObject<GraphicsSettings>();
+    occlusion.settings = first;
+    occlusion.staticRendererIDs.assign(5, 0);
+    occlusion.sceneIDs[second] = {21, 22, 23};
+    occlusion.sceneIDs[first] = {11, 12};
+    occlusion.sceneIDs[blockless] = {31};
+    DazazScene::Identifier a, b, c;
+    a.bytes[0] = 1;
+    b.bytes[4] = 2;
+    c.bytes[15] = 3;
+    const int wordsA[4] = {1, 0, 0, 0}, wordsB[4] = {0, 2, 0, 0};
+    occlusion.blocks[{wordsA[0], wordsA[1], wordsA[2], wordsA[3]}] = {0, 2};
+    // The second scene's block claims four slots where the table has three.
+    occlusion.blocks[{wordsB[0], wordsB[1], wordsB[2], wordsB[3]}] = {2, 4};
+    std::vector<std::unique_ptr<scene_test::SceneTestRenderer>> renderers;
+    RendererScene& scene = *GetRendererScene();
+    for (int id : {23, 11, 99, 21, 12, 22})
+    {
+        renderers.push_back(std::make_unique<scene_test::SceneTestRenderer>(1, &scene));
+        renderers.back()->id = id;
+        renderers.back()->RefreshSceneState();
+    }
+
+    GetManagerTable().managers[kOcclusionCullingSettings] = first;
+    {
+        test_support::OcclusionSettingsScene active(*first, a);
+        test_support::OcclusionSettingsScene added(*second, b);
+        test_support::OcclusionSettingsScene other(*unrelated, c);
+        test_support::OcclusionSettingsScene withoutBlock(*blockless, c);
+        scene.SetNeedsStaticRebuild(true);
+        scene.BeginCameraRender();
+    }
+    EXPECT_EQ((std::vector<std::pair<const void*, int>>{{first, 2}, {second, 3}}), occlusion.fills);
+    ASSERT_EQ(5, scene.GetStaticCount());
+    std::vector<int> ids;
+    for (int i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        const BaseRenderer* renderer = scene.GetNodes()[i].renderer;
+        ids.push_back(renderer != nullptr ? renderer->GetRendererInstanceID() : -1);
+        if (renderer != nullptr)
+            EXPECT_EQ(i, renderer->GetSceneHandle());
+    }
+    EXPECT_EQ((std::vector<int>{11, 12, 21, 22, 23, 99}), ids);
+
+    scene.ClearStaticSection();
+    for (auto& renderer : renderers)
+        renderer->LeaveScene();
+    GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
+    for (GraphicsSettings* settings : {first, second, unrelated, blockless})
+        Object::Delete(settings);
 }
 
 TEST(OcclusionCullingDataTest, FindSceneNeedsAllFourIdentifierWords)

@@ -567,6 +567,7 @@ TEST_F(ForwardLightingOnMesa, WithOcclusionTheSunsCastersReachTheOcclusionModule
     made.push_back(settings);
     occlusion.settings = settings;
     GetManagerTable().managers[kOcclusionCullingSettings] = settings;
+    test_support::OcclusionSettingsScene settingsScene(*settings);
     RendererScene& scene = *GetRendererScene();
     const int nodeCount = scene.GetNodeCount();
     for (int i = 0; i < nodeCount; ++i)

@@ -16,9 +16,14 @@ public:
     // The occlusion data an occlusion-culling settings manager references;
     // null when it does not resolve.
     virtual const void* ResolveOcclusionData(const void* settings) = 0;
-    // Fills the static-renderer id table (count entries, zero-filled by the
-    // caller) with the instance ids of the static renderers the settings'
-    // scenes place in the data.
+    // The block of the data's scene table that a scene owns, found by the
+    // scene's identifier: its first static index and its count; false when
+    // the data has no block for it.
+    virtual bool FindSceneBlock(const void* occlusionData, const int (&sceneIdentifier)[4], int& firstIndex,
+                                int& count) = 0;
+    // Fills one scene's block of the static-renderer id table (count
+    // entries from ids, zero-filled by the caller) with the instance ids of
+    // the static renderers that scene's settings place in the data.
     virtual void FillStaticRendererIDs(const void* settings, const void* occlusionData, int* ids, int count) = 0;
     // Number of static renderers the occlusion data lays out at the front of
     // the scene.

@@ -560,6 +560,92 @@ TEST_F(JsSceneBindingTest, ComponentQueriesTakeATypeName)
     ASSERT_TRUE(Eval("DazazEngine.Object.Destroy(p);"));
 }
 
+// A type crosses as the bound class itself: beside the query by name, the
+// query by type is taken for a class, the type-only queries and a list's
+// type argument take one too, and a script class that only inherits a bound
+// class's name is refused as no type.
+TEST_F(JsSceneBindingTest, ATypeCrossesAsTheBoundClassItself)
+{
+    ASSERT_TRUE(Eval("var p = new DazazEngine.GameObject('parent'), c = new DazazEngine.GameObject('child');"
+                     "c.transform.SetParent(p.transform);"
+                     "var cam = ScriptComponentApi.AddComponent(p, 'DazazEngine.Camera');"
+                     "function Mine() {} Mine.prototype = Object.create(DazazEngine.Camera.prototype);"));
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"p.transform.GetComponent(DazazEngine.Camera) === cam", "true"},
+        {"p.transform.GetComponent('Camera') === cam", "true"},
+        {"c.transform.GetComponent(DazazEngine.Camera) == null", "true"},
+        {"p.transform.GetComponent(DazazEngine.Transform) === p.transform", "true"},
+        {"c.transform.GetComponentInParent(DazazEngine.Camera) === cam", "true"},
+        {"c.transform.GetComponentsInParent(DazazEngine.Transform, false).length", "2"},
+        {"p.transform.GetComponents(DazazEngine.Camera).length", "1"},
+        {"(function () { var l = new System.Collections.Generic.List$1(DazazEngine.Color32, 1);"
+         " l.Add(new DazazEngine.Color32(1, 2, 3, 4)); return l.get_Item(0).b + ',' + l._elementtype; })()",
+         "3,DazazEngine.Color32"},
+        {"(function () { try { p.transform.GetComponent(Mine); return 'taken'; }"
+         " catch (e) { return String(e).indexOf('GetComponent') >= 0 ? 'refused' : String(e); } })()",
+         "refused"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
+    ASSERT_TRUE(Eval("DazazEngine.Object.Destroy(p);"));
+}
+
+// A list names its element type, made by a script or mirroring a managed
+// list, so each of the mesh's list overloads is reached by its own list:
+// colours beside 32-bit colours, and texture coordinates of two, three and
+// four components.
+TEST_F(JsSceneBindingTest, ListsOfDifferentElementsReachTheirOwnOverloads)
+{
+    ASSERT_TRUE(Eval("var L = System.Collections.Generic.List$1, m = new DazazEngine.Mesh();"
+                     "m.vertices = [{x: 0, y: 0, z: 0}, {x: 1, y: 0, z: 0}, {x: 0, y: 1, z: 0}];"
+                     "function filled(type, make) { var l = new L(type, 3);"
+                     "  for (var i = 0; i < 3; ++i) l.Add(make(i)); return l; }"));
+    auto* managed = ro2ded::New<System::Collections::Generic::List<DazazEngine::Color32>>();
+    for (uint8_t i = 0; i < 3; ++i)
+        managed->Add(DazazEngine::Color32{uint8_t(10 * i), 20, 30, 255});
+    ASSERT_NE(0,
+              JsNativeApi::SetProperty(0, System::String::New("managed32"), JsRuntime::CreateJsObjectFor(2, managed)));
+    struct Case
+    {
+        const char* set;
+        const char* read;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"m.SetColors(filled('DazazEngine.Color32', function (i) { return new DazazEngine.Color32(255, 0, 51 * i, 255);"
+         " }))",
+         "(function () { var b = new L('DazazEngine.Color', 0), b32 = new L('DazazEngine.Color32', 0);"
+         " m.GetColors(b); m.GetColors(b32); return [b.Count, b.get_Item(2).b.toFixed(1), b32.get_Item(2).b]; })()",
+         "3,0.4,102"},
+        {"m.SetColors(filled('DazazEngine.Color', function (i) { return new DazazEngine.Color(0, 0.5, 0, 1); }))",
+         "m.colors32[1].g", "128"},
+        {"m.SetColors(managed32)", "m.colors32[2].r + ',' + managed32._elementtype", "20,DazazEngine.Color32"},
+        {"m.SetUVs(1, filled('DazazEngine.Vector2', function (i) { return new DazazEngine.Vector2(i, 2); }))",
+         "(function () { var b = new L('DazazEngine.Vector4', 0); m.GetUVs(1, b); var u = b.get_Item(2);"
+         " return [m.uv2[2].x, u.x, u.y, u.z, u.w]; })()",
+         "2,2,2,0,0"},
+        {"m.SetUVs(2, filled('DazazEngine.Vector3', function (i) { return new DazazEngine.Vector3(i, 1, 7); }))",
+         "(function () { var b = new L('DazazEngine.Vector3', 0), b2 = new L('DazazEngine.Vector2', 0);"
+         " m.GetUVs(2, b); m.GetUVs(2, b2); return [b.get_Item(1).z, b2.get_Item(1).x, b2.get_Item(1).y]; })()",
+         "7,1,1"},
+        {"m.SetUVs(0, filled('DazazEngine.Vector4', function (i) { return new DazazEngine.Vector4(i, 0, 5, 6); }))",
+         "(function () { var b = new L('DazazEngine.Vector4', 0); m.GetUVs(0, b);"
+         " return [b.Count, b.get_Item(2).x, b.get_Item(2).w]; })()",
+         "3,2,6"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.set);
+        ASSERT_TRUE(Eval(std::string(c.set) + ";"));
+        EXPECT_EQ(c.expected, Text(c.read));
+    }
+}
+
 TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
 {
     ASSERT_TRUE(Eval("var m = new DazazEngine.Mesh();"
