@@ -8,6 +8,8 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/FullScreenMovie.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
@@ -114,9 +116,16 @@ void MPVideoPlayback::actuallyStartTheMovie(const std::string& url)
 {
     if (m_Finished)
         return;
-    m_Player = media::MoviePlayerController::Create(url);
+    std::string error;
+    m_Player = media::MoviePlayerController::Create(url, error);
     if (m_Player == nullptr)
-        return; // the engine stays paused until a later finish
+    {
+        // Nothing would ever finish a movie that did not open: end it as a
+        // failed movie ends, so the engine resumes and the caller goes on.
+        ErrorString(FormatString("The movie \"%s\" cannot be played: %s", url.c_str(), error.c_str()).c_str());
+        finish();
+        return;
+    }
     m_Player->setBackgroundColor(m_BgColor);
     m_Player->prepareToPlay();
     m_Player->setControlStyle(m_ControlMode);

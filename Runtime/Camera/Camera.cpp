@@ -224,10 +224,13 @@ void Camera::CheckConsistency()
     m_StereoConvergence = Check(site, "m_StereoConvergence", m_StereoConvergence, world, 10.0f);
     m_StereoSeparation = Check(site, "m_StereoSeparation", m_StereoSeparation, world, 0.022f);
     m_RenderingPath = std::clamp<SInt32>(m_RenderingPath, kRenderPathUseGraphicsSettings, kRenderPathDeferred);
-    if (!m_Orthographic && m_NearClip < 0.01f)
-        m_NearClip = 0.01f;
-    if (m_FarClip < m_NearClip + 0.01f)
-        m_FarClip = m_NearClip + 0.01f;
+    // The planes are clamped, as they always were, but no longer in silence:
+    // a stored camera whose far plane does not lie beyond its near one draws
+    // next to nothing, which the line explains.
+    if (!m_Orthographic)
+        m_NearClip = Check(site, "near clip plane", m_NearClip, StoredValueContract::AtLeast(0.01f), 0.01f);
+    const float leastFar = m_NearClip + 0.01f;
+    m_FarClip = Check(site, "far clip plane", m_FarClip, StoredValueContract::AtLeast(leastFar), leastFar);
 }
 
 void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)

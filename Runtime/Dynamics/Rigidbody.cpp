@@ -682,33 +682,55 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
     HoldSpeedInFloatRange();
 }
 
-void Rigidbody::HoldSpeedInFloatRange()
+namespace RigidbodyDetail
 {
-    if (m_Actor == nullptr)
-        return;
-    const physx::PxVec3 v = m_Actor->getLinearVelocity();
+// The velocity held just inside the bound, so that the float square of the
+// held speed stays finite once its components are rounded; false when it is
+// inside already.
+bool HeldInFloatRange(const physx::PxVec3& v, physx::PxVec3& kept)
+{
     const double squared = double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z;
-    // Just inside the bound, so that the float square of the held speed stays
-    // finite once its components are rounded.
     const double held = ValueLimit::kWorld * (1.0 - 1e-6);
     if (squared <= held * held)
-        return;
-    physx::PxVec3 kept(0, 0, 0);
+        return false;
+    kept = physx::PxVec3(0, 0, 0);
     if (std::isfinite(squared))
     {
         const double scale = held / std::sqrt(squared);
         kept = physx::PxVec3(float(v.x * scale), float(v.y * scale), float(v.z * scale));
     }
-    m_Actor->setLinearVelocity(kept, false);
-    if (!LogRepeatAllowsKind("Rigidbody.velocity: speeds whose square leaves the float range", kLogTypeWarning))
+    return true;
+}
+} // namespace RigidbodyDetail
+
+void Rigidbody::HoldSpeedInFloatRange()
+{
+    if (m_Actor == nullptr)
         return;
-    WarningString(FormatString("Rigidbody.velocity: (%s, %s, %s) of '%s' has a square past the float range; "
-                               "(%s, %s, %s) is kept",
-                               ShortestNumberText(v.x).c_str(), ShortestNumberText(v.y).c_str(),
-                               ShortestNumberText(v.z).c_str(), GetName(), ShortestNumberText(kept.x).c_str(),
-                               ShortestNumberText(kept.y).c_str(), ShortestNumberText(kept.z).c_str())
-                      .c_str(),
-                  GetInstanceID());
+    // The spin too: its square past the float range poisons the rotation,
+    // which the kit then zeroes.
+    for (const bool angular : {false, true})
+    {
+        const physx::PxVec3 v = angular ? m_Actor->getAngularVelocity() : m_Actor->getLinearVelocity();
+        physx::PxVec3 kept;
+        if (!RigidbodyDetail::HeldInFloatRange(v, kept))
+            continue;
+        if (angular)
+            m_Actor->setAngularVelocity(kept, false);
+        else
+            m_Actor->setLinearVelocity(kept, false);
+        const char* member = angular ? "Rigidbody.angularVelocity" : "Rigidbody.velocity";
+        const char* kind = angular ? "Rigidbody.angularVelocity: speeds whose square leaves the float range"
+                                   : "Rigidbody.velocity: speeds whose square leaves the float range";
+        if (!LogRepeatAllowsKind(kind, kLogTypeWarning))
+            continue;
+        WarningString(FormatString("%s: (%s, %s, %s) of '%s' has a square past the float range; (%s, %s, %s) is kept",
+                                   member, ShortestNumberText(v.x).c_str(), ShortestNumberText(v.y).c_str(),
+                                   ShortestNumberText(v.z).c_str(), GetName(), ShortestNumberText(kept.x).c_str(),
+                                   ShortestNumberText(kept.y).c_str(), ShortestNumberText(kept.z).c_str())
+                          .c_str(),
+                      GetInstanceID());
+    }
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -728,6 +750,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
     if (m_Constraints & kFreezeRotationZ)
         w.z = 0;
     m_Actor->setAngularVelocity(RigidbodyDetail::ToKit(w), true);
+    HoldSpeedInFloatRange();
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
@@ -1119,6 +1142,7 @@ void Rigidbody::AddTorque(const Vector3f& torque, int mode)
     if (!NeedsActorInScene() || RigidbodyDetail::IsZero(torque) || IsKitKinematic())
         return;
     m_Actor->addTorque(RigidbodyDetail::ToKit(torque), KitForceMode(mode), true);
+    HoldSpeedInFloatRange();
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)

@@ -148,11 +148,12 @@ public:
     void AddRelativeTorque(const Vector3f& torque, int mode);
     void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
     void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode);
-    // A speed whose square leaves the float range (forces inside their bound
-    // pushed every frame) poisons the kit's damping, contact and sleep math:
-    // it is held at the bound in its direction (one that is not finite: at
-    // rest), with a bounded line naming the body. Run where a speed arises:
-    // after a force that changes it at once, and after each step.
+    // A speed or spin whose square leaves the float range (forces inside
+    // their bound pushed every frame, a spin set within its components'
+    // bound) poisons the kit's damping, contact and sleep math: it is held at
+    // the bound in its direction (one that is not finite: at rest), with a
+    // bounded line naming the body and the member. Run where one arises:
+    // after a setter or force that changes it at once, and after each step.
     void HoldSpeedInFloatRange();
     Vector3f GetPointVelocity(const Vector3f& point) const;
     Vector3f GetRelativePointVelocity(const Vector3f& offset) const;

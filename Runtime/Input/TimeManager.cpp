@@ -64,10 +64,15 @@ void TimeManager::AwakeAfterLoad(AwakeFromLoadMode mode)
 void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_FixedClock.deltaTime = ClampFixedTimestep(m_FixedClock.deltaTime);
+    const StoredValueSite site(*this);
+    // Clamped into its range as always, with a line: a stored step of 0 would
+    // otherwise run ten thousand physics steps a second without a word.
+    m_FixedClock.deltaTime =
+        StoredValueCheck::Check(site, "Fixed Timestep", m_FixedClock.deltaTime,
+                                StoredValueContract::Between(kMinimumFixedTimestep, kMaximumFixedTimestep),
+                                ClampFixedTimestep(m_FixedClock.deltaTime));
     // A NaN maximum compares false against everything: frames would go
     // uncapped and particles would step by NaN.
-    const StoredValueSite site(*this);
     m_MaximumTimestep =
         StoredValueCheck::Finite(site, "Maximum Allowed Timestep", m_MaximumTimestep, kDefaultMaximumTimestep);
     m_MaximumParticleTimestep = StoredValueCheck::Finite(site, "Maximum Particle Timestep", m_MaximumParticleTimestep,

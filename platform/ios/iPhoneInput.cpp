@@ -770,10 +770,17 @@ void ApplyCommandLineFeed()
         // A device with a gyroscope and device motion, and its one sample.
         const core::string value = GetCommandLineOptionValue("device-motion");
         double v[7];
+        // A device's attitude is a unit quaternion: the feed's is made one,
+        // and one too short to have a direction is refused.
+        double length = 0.0;
         if (ParseFiniteValues(value.c_str(), v, 7))
+            length = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+        if (length >= 1e-5)
         {
             const double* r = v;
-            const double* a = v + 3;
+            double a[4];
+            for (int i = 0; i < 4; ++i)
+                a[i] = v[3 + i] / length;
             CMMotionManager::SetHardware(true, true, true);
             CMGyroData gyro;
             gyro.rotationRate = CMRotationRate{r[0], r[1], r[2]};

@@ -186,6 +186,12 @@ bool Asset::LoadBytes(std::vector<uint8_t>& bytes)
 
 void Asset::LoadValuesAsynchronously(const std::vector<std::string>& keys, std::function<void()> completion)
 {
+    LoadValues(keys);
+    PostToMainQueue(std::move(completion));
+}
+
+bool Asset::LoadValues(const std::vector<std::string>& keys)
+{
     m_Keys = keys;
     m_Loaded = false;
     m_Attempted = true;
@@ -202,7 +208,7 @@ void Asset::LoadValuesAsynchronously(const std::vector<std::string>& keys, std::
         m_Clip = ClipData();
     else
         m_Loaded = true;
-    PostToMainQueue(std::move(completion));
+    return m_Loaded;
 }
 
 KeyStatus Asset::StatusOfValue(const std::string& key) const

@@ -146,6 +146,8 @@ public:
     // Loads "tracks", "playable" and "duration"; the completion is posted to
     // the main queue.
     void LoadValuesAsynchronously(const std::vector<std::string>& keys, std::function<void()> completion);
+    // The same load with nothing posted: whether the asset is playable.
+    bool LoadValues(const std::vector<std::string>& keys);
     KeyStatus StatusOfValue(const std::string& key) const;
     const std::string& GetLoadError() const { return m_Error; }
 

@@ -3,8 +3,10 @@
 // The media stand-in's full-screen movie player: made from a URL, it keeps
 // its background colour, control style and scaling mode and whether it
 // plays, and tells its observers when the platform would post a movie
-// notification. Nothing is decoded; a test raises the notifications and sets
-// what the movie reports. Main thread.
+// notification. The movie is opened as an asset is (MediaPlayer.h), so only
+// a clip of the stand-in's format makes a controller; nothing more is
+// decoded: a test raises the notifications and sets what the movie reports.
+// Main thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +41,9 @@ public:
     };
     typedef std::function<void(Notification)> Observer;
 
-    // Null for an empty URL.
-    static std::unique_ptr<MoviePlayerController> Create(const std::string& url);
+    // Null, with the reason in error, for an empty URL or a movie that
+    // cannot be opened.
+    static std::unique_ptr<MoviePlayerController> Create(const std::string& url, std::string& error);
 
     const std::string& contentURL() const { return m_URL; }
     const float* backgroundColor() const { return m_Background; }

@@ -1,5 +1,6 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -516,12 +517,23 @@ uint64_t CallKey(System::Delegate* call)
     return h;
 }
 
-// The positions of a list's records by what their equality reads: target
-// and method name, the name alone for records with a target (one that is
-// destroyed equals a callback without one), and the cached callback. A hit
-// is a candidate only: the record's own equality decides. Valid while the
-// list is at the items, count and version it was made for and no listed
-// record was edited since; the list's own adds keep it so.
+// A list's records by what their equality reads: target and method name,
+// the name alone for records with a target (one that is destroyed equals a
+// callback without one), and the cached callback. Each list position has a
+// stamp, increasing along the list, so that the first of several candidates
+// is the one of least stamp and a position is found from a stamp by a
+// binary search; a removal takes its stamp out and leaves the others valid.
+// A hit is a candidate only: the record's own equality decides. Valid while
+// the list is at the items, count and version it was made for and no listed
+// record was edited since; the list's own adds and removals keep it so.
+struct Entry
+{
+    uint64_t stamp;
+    EventDelegate* record;
+};
+typedef std::unordered_map<uint64_t, std::vector<Entry>> Buckets;
+constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+
 struct Index
 {
     uint32_t list = 0; // weak handle
@@ -530,9 +542,12 @@ struct Index
     int32_t version = 0;
     uint64_t edits = 0;
     uint64_t used = 0;
-    std::unordered_map<uint64_t, std::vector<int32_t>> byTargetName;
-    std::unordered_map<uint64_t, std::vector<int32_t>> byName;
-    std::unordered_map<uint64_t, std::vector<int32_t>> byCall;
+    uint64_t nextStamp = 0;
+    // One per list position, in the list's order.
+    std::vector<uint64_t> stamps;
+    Buckets byTargetName;
+    Buckets byName;
+    Buckets byCall;
 };
 
 std::vector<Index>& Indexes()
@@ -547,21 +562,62 @@ bool IsFresh(const Index& index, EventDelegate::List* list)
            index.edits == EventDelegate::edits;
 }
 
-void Enter(Index& index, int32_t at, EventDelegate* del)
+// The keys a record is listed under (0 to 3 of them).
+struct Keys
 {
+    bool targetName = false, name = false, call = false;
+    uint64_t targetNameKey = 0, nameKey = 0, callKey = 0;
+};
+
+Keys KeysOf(EventDelegate* del)
+{
+    Keys keys;
+    if (del->mMethodName != nullptr)
+    {
+        const uint64_t key = NameKey(ro2ded::ToUtf8(del->mMethodName));
+        keys.targetName = true;
+        keys.targetNameKey = TargetNameKey(del->mTarget, key);
+        keys.name = del->mTarget != nullptr;
+        keys.nameKey = key;
+    }
+    if (del->mCachedCallback != nullptr)
+    {
+        keys.call = true;
+        keys.callKey = CallKey(del->mCachedCallback);
+    }
+    return keys;
+}
+
+// Appends the position's stamp and lists its record.
+void Enter(Index& index, EventDelegate* del)
+{
+    ++EventDelegate::entered;
+    const uint64_t stamp = index.nextStamp++;
+    index.stamps.push_back(stamp);
     if (del == nullptr)
         return;
     del->mListed = true;
-    if (del->mMethodName != nullptr)
-    {
-        const std::string name = ro2ded::ToUtf8(del->mMethodName);
-        const uint64_t key = NameKey(name);
-        index.byTargetName[TargetNameKey(del->mTarget, key)].push_back(at);
-        if (del->mTarget != nullptr)
-            index.byName[key].push_back(at);
-    }
-    if (del->mCachedCallback != nullptr)
-        index.byCall[CallKey(del->mCachedCallback)].push_back(at);
+    const Keys keys = KeysOf(del);
+    if (keys.targetName)
+        index.byTargetName[keys.targetNameKey].push_back({stamp, del});
+    if (keys.name)
+        index.byName[keys.nameKey].push_back({stamp, del});
+    if (keys.call)
+        index.byCall[keys.callKey].push_back({stamp, del});
+}
+
+void Leave(Buckets& map, uint64_t key, uint64_t stamp)
+{
+    auto found = map.find(key);
+    if (found == map.end())
+        return;
+    std::vector<Entry>& entries = found->second;
+    auto at =
+        std::lower_bound(entries.begin(), entries.end(), stamp, [](const Entry& e, uint64_t s) { return e.stamp < s; });
+    if (at != entries.end() && at->stamp == stamp)
+        entries.erase(at);
+    if (entries.empty())
+        map.erase(found);
 }
 
 void Mark(Index& index, EventDelegate::List* list)
@@ -570,6 +626,17 @@ void Mark(Index& index, EventDelegate::List* list)
     index.count = list->_size;
     index.version = list->_version;
     index.edits = EventDelegate::edits;
+}
+
+// The list's index when one was made and is fresh, without making one.
+Index* FreshIndexOf(EventDelegate::List* list)
+{
+    if (list->get_Count() < kIndexFrom)
+        return nullptr;
+    for (Index& each : Indexes())
+        if (each.list != 0 && ro2ded::GCHandleGetTarget(each.list) == static_cast<Ro2DedObject*>(list))
+            return IsFresh(each, list) ? &each : nullptr;
+    return nullptr;
 }
 
 // The list's index, made again when it is not fresh; null for a short list.
@@ -599,78 +666,105 @@ Index* For(EventDelegate::List* list)
         index->byTargetName.clear();
         index->byName.clear();
         index->byCall.clear();
+        index->stamps.clear();
+        index->nextStamp = 0;
         // Entering may edit nothing but the records' listed flags.
         for (int32_t i = 0; i < list->_size; ++i)
-            Enter(*index, i, list->_items->Data()[i]);
+            Enter(*index, list->_items->Data()[i]);
         Mark(*index, list);
     }
     return index;
 }
 
-// The first position, below best, of a record listed under key that equals
+// The least stamp, below best, of a record listed under key that equals
 // other.
-template <typename T>
-void Scan(const std::unordered_map<uint64_t, std::vector<int32_t>>& map, uint64_t key, EventDelegate::List* list,
-          T* other, int32_t& best)
+template <typename T> void Scan(const Buckets& map, uint64_t key, T* other, uint64_t& best)
 {
     auto found = map.find(key);
     if (found == map.end())
         return;
-    for (int32_t at : found->second)
+    for (const Entry& entry : found->second)
     {
-        if (at >= best)
+        if (entry.stamp >= best)
             return;
-        EventDelegate* del = list->_items->Data()[at];
-        if (del != nullptr && del->EqualsImpl(other))
+        if (entry.record->EqualsImpl(other))
         {
-            best = at;
+            best = entry.stamp;
             return;
         }
     }
 }
 
-// The first record equal to the callback, as the walk of the whole list
-// would find it.
-EventDelegate* FirstEqual(Index& index, EventDelegate::List* list, EventDelegate::Callback* call)
+// The position of the first record equal to the callback, as the walk of
+// the whole list would find it; -1 for none.
+int32_t FirstEqual(Index& index, EventDelegate::Callback* call)
 {
-    int32_t best = std::numeric_limits<int32_t>::max();
+    uint64_t best = kNone;
     if (const char* name = MethodNameOf(call))
     {
         const uint64_t key = NameKey(name);
         MonoBehaviour* target = TargetAsBehaviour(call);
-        Scan(index.byTargetName, TargetNameKey(target, key), list, call, best);
+        Scan(index.byTargetName, TargetNameKey(target, key), call, best);
         if (target == nullptr)
-            Scan(index.byName, key, list, call, best);
+            Scan(index.byName, key, call, best);
         else if (!Alive(target))
-            Scan(index.byTargetName, TargetNameKey(nullptr, key), list, call, best);
+            Scan(index.byTargetName, TargetNameKey(nullptr, key), call, best);
     }
-    Scan(index.byCall, CallKey(call), list, call, best);
-    return best < list->_size ? list->_items->Data()[best] : nullptr;
+    Scan(index.byCall, CallKey(call), call, best);
+    if (best == kNone)
+        return -1;
+    return int32_t(std::lower_bound(index.stamps.begin(), index.stamps.end(), best) - index.stamps.begin());
 }
 
-// The first record equal to one with a target and a method name.
-EventDelegate* FirstEqual(Index& index, EventDelegate::List* list, EventDelegate* other)
+// The position of the first record equal to one with a method name.
+int32_t FirstEqual(Index& index, EventDelegate* other)
 {
-    int32_t best = std::numeric_limits<int32_t>::max();
+    uint64_t best = kNone;
     const uint64_t key = NameKey(ro2ded::ToUtf8(other->mMethodName));
-    Scan(index.byTargetName, TargetNameKey(other->mTarget, key), list, other, best);
-    if (!Alive(other->mTarget))
-        Scan(index.byTargetName, TargetNameKey(nullptr, key), list, other, best);
-    return best < list->_size ? list->_items->Data()[best] : nullptr;
+    Scan(index.byTargetName, TargetNameKey(other->mTarget, key), other, best);
+    if (other->mTarget == nullptr)
+        Scan(index.byName, key, other, best);
+    else if (!Alive(other->mTarget))
+        Scan(index.byTargetName, TargetNameKey(nullptr, key), other, best);
+    if (best == kNone)
+        return -1;
+    return int32_t(std::lower_bound(index.stamps.begin(), index.stamps.end(), best) - index.stamps.begin());
 }
 
 // Appends del to the list; an index that was fresh takes it in and stays so.
 void Append(EventDelegate::List* list, EventDelegate* del)
 {
-    Index* index = nullptr;
-    if (list->get_Count() >= kIndexFrom)
-        for (Index& each : Indexes())
-            if (each.list != 0 && ro2ded::GCHandleGetTarget(each.list) == static_cast<Ro2DedObject*>(list))
-                index = IsFresh(each, list) ? &each : nullptr;
+    Index* index = FreshIndexOf(list);
     list->Add(del);
     if (index == nullptr)
         return;
-    Enter(*index, list->_size - 1, del);
+    Enter(*index, del);
+    Mark(*index, list);
+}
+
+// Removes the list's entry at a position; an index that was fresh lets go of
+// it and stays so. The record is looked up under the keys it has now: one
+// whose callback was cached after it was listed is simply not found under
+// that callback.
+void RemoveAt(EventDelegate::List* list, int32_t at)
+{
+    Index* index = FreshIndexOf(list);
+    EventDelegate* del = list->_items->Data()[at];
+    list->RemoveAt(at);
+    if (index == nullptr)
+        return;
+    const uint64_t stamp = index->stamps[size_t(at)];
+    index->stamps.erase(index->stamps.begin() + at);
+    if (del != nullptr)
+    {
+        const Keys keys = KeysOf(del);
+        if (keys.targetName)
+            Leave(index->byTargetName, keys.targetNameKey, stamp);
+        if (keys.name)
+            Leave(index->byName, keys.nameKey, stamp);
+        if (keys.call)
+            Leave(index->byCall, keys.callKey, stamp);
+    }
     Mark(*index, list);
 }
 } // namespace event_delegate_index
@@ -717,7 +811,7 @@ void EventDelegate::Execute(List* list)
         if (list->get_Item(i) != del)
             continue; // the callback changed the list: examine what stands here now
         if (del->oneShot)
-            list->RemoveAt(i);
+            event_delegate_index::RemoveAt(list, i);
         else
             ++i;
     }
@@ -765,8 +859,9 @@ EventDelegate* EventDelegate::Add(List* list, Callback* call, bool oneShot)
     // record, is looked for in the list itself).
     if (event_delegate_index::Index* index = call != nullptr ? event_delegate_index::For(list) : nullptr)
     {
-        if (EventDelegate* found = event_delegate_index::FirstEqual(*index, list, call))
-            return found;
+        const int32_t at = event_delegate_index::FirstEqual(*index, call);
+        if (at >= 0)
+            return list->_items->Data()[at];
     }
     else
     {
@@ -799,7 +894,7 @@ void EventDelegate::Add(List* list, EventDelegate* del, bool oneShot)
     }
     if (event_delegate_index::Index* index = event_delegate_index::For(list))
     {
-        if (event_delegate_index::FirstEqual(*index, list, del) != nullptr)
+        if (event_delegate_index::FirstEqual(*index, del) >= 0)
             return;
     }
     else
@@ -828,32 +923,38 @@ bool EventDelegate::Remove(List* list, Callback* call)
 {
     if (list == nullptr)
         return false;
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        EventDelegate* del = list->get_Item(i);
-        if (del != nullptr && del->EqualsImpl(call))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    }
-    return false;
+    // A long list answers from its index (null, which equals every invalid
+    // record, is looked for in the list itself).
+    int32_t at = -1;
+    if (event_delegate_index::Index* index = call != nullptr ? event_delegate_index::For(list) : nullptr)
+        at = event_delegate_index::FirstEqual(*index, call);
+    else
+        for (int32_t i = 0; i < list->get_Count() && at < 0; ++i)
+            if (EventDelegate* del = list->get_Item(i); del != nullptr && del->EqualsImpl(call))
+                at = i;
+    if (at < 0)
+        return false;
+    event_delegate_index::RemoveAt(list, at);
+    return true;
 }
 
 bool EventDelegate::Remove(List* list, EventDelegate* other)
 {
     if (list == nullptr)
         return false;
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        EventDelegate* del = list->get_Item(i);
-        if (del != nullptr && del->EqualsImpl(other))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    }
-    return false;
+    // Only a record with a method name is listed by what its equality reads.
+    int32_t at = -1;
+    if (event_delegate_index::Index* index =
+            other != nullptr && other->mMethodName != nullptr ? event_delegate_index::For(list) : nullptr)
+        at = event_delegate_index::FirstEqual(*index, other);
+    else
+        for (int32_t i = 0; i < list->get_Count() && at < 0; ++i)
+            if (EventDelegate* del = list->get_Item(i); del != nullptr && del->EqualsImpl(other))
+                at = i;
+    if (at < 0)
+        return false;
+    event_delegate_index::RemoveAt(list, at);
+    return true;
 }
 
 void EventDelegate::Callback::DefineClass(ro2ded::ClassBuilder<Callback>& c)

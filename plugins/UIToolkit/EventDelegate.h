@@ -63,6 +63,9 @@ struct EventDelegate : System::Object
     static inline uint64_t edits = 0;
     // Record equality tests so far (an add's work, for tests).
     static inline uint64_t comparisons = 0;
+    // Records taken into list indexes so far (their upkeep's work, for
+    // tests).
+    static inline uint64_t entered = 0;
 
     EventDelegate() = default;
     explicit EventDelegate(Callback* call) { Set(call); }

@@ -4,17 +4,20 @@
 #include <vector>
 
 #include "Classes/AppController/FullScreenMoviePlayback.h"
-#include "Runtime/Shell/DeviceSettings.h"
-#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIWindow.h"
 #include "platform/media/AssetReader.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MediaClipWriter.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace full_screen_movie_playback_tests
 {
@@ -36,6 +39,8 @@ protected:
         NSRunLoop::mainRunLoop().bindToCurrentThread();
         gPauseChanges.clear();
         GetGlobalCallbacks().pauseChanged.Register(&RecordPause);
+        for (const char* name : {"a.mp4", "b.mp4", "intro.mp4"})
+            ASSERT_TRUE(media_test::WriteClipFile(Clip(name), media_test::RedGreenBlueClip()));
     }
     void TearDown() override
     {
@@ -57,7 +62,11 @@ protected:
         return GetCurrentMoviePlayback();
     }
     static void Touch(MPVideoPlayback& playback) { playback.movieView().touchesBegan(UITouchSet(), UITouchSet()); }
+    // A file of the test's folder, by its absolute path (the fixture wrote
+    // clips "a.mp4", "b.mp4" and "intro.mp4").
+    std::string Clip(const std::string& name) const { return m_Movies.path() + "/" + name; }
 
+    TempFolder m_Movies;
     UIWindow m_Window{CGRect{{0, 0}, {1136, 640}}};
     BuildSettings* m_Settings = nullptr;
 };
@@ -77,12 +86,42 @@ TEST_F(FullScreenMoviePlaybackTest, NamesResolveToRawDataPathsAndURLs)
         {"file:///tmp/a.mp4", "file:///tmp/a.mp4"},
     };
     for (const auto& c : cases)
-    {
         EXPECT_EQ(c.url, ResolveMovieURL(c.text)) << c.text;
-        MPVideoPlayback* playback = Play(c.text, 0);
+    // A path and a file URL are played as they are.
+    for (const std::string& text : {Clip("a.mp4"), "file://" + Clip("b.mp4")})
+    {
+        MPVideoPlayback* playback = Play(text, 0);
         ASSERT_NE(nullptr, playback);
         ASSERT_NE(nullptr, playback->moviePlayer());
-        EXPECT_EQ(c.url, playback->moviePlayer()->contentURL()) << c.text;
+        EXPECT_EQ(text, playback->moviePlayer()->contentURL());
+    }
+}
+
+// A movie that cannot be opened ends at once as a failed movie ends: one
+// line names it and why, the engine is paused and resumed once, and no
+// playback stays behind.
+TEST_F(FullScreenMoviePlaybackTest, AMovieThatCannotBeOpenedEndsAtOnceWithALine)
+{
+    const std::string wav = Clip("bell.wav");
+    WriteTestFile(wav, std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    const std::string truncated = Clip("cut.mp4");
+    const std::vector<uint8_t> clip = media_test::WriteClip(media_test::RedGreenBlueClip());
+    WriteTestFile(truncated, std::string(clip.begin(), clip.begin() + long(clip.size() / 2)));
+    const std::string texts[] = {"nosuch.mp4", Clip("nosuch.mp4"), wav,
+                                 truncated,    m_Movies.path(),    "https://example.invalid/intro.mp4"};
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        gPauseChanges.clear();
+        LogCapture log;
+        EXPECT_EQ(nullptr, Play(text, 2));
+        EXPECT_FALSE(FullScreenMovieIsPlaying());
+        EXPECT_EQ(kPlayerRunning, GetPlayerState());
+        EXPECT_EQ((std::vector<bool>{true, false}), gPauseChanges);
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(0u, log.messages[0].text.find("The movie \"" + ResolveMovieURL(text) + "\" cannot be played: "))
+            << log.messages[0].text;
+        NSRunLoop::mainRunLoop().runDueItems();
     }
 }
 
@@ -102,7 +141,7 @@ TEST_F(FullScreenMoviePlaybackTest, ControlModesSetTheStyleAndWhetherATouchEndsT
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.mode);
-        MPVideoPlayback* playback = Play("intro.mp4", c.mode);
+        MPVideoPlayback* playback = Play(Clip("intro.mp4"), c.mode);
         ASSERT_NE(nullptr, playback);
         EXPECT_EQ(kPlayerPaused, GetPlayerState());
         EXPECT_EQ(c.style, playback->moviePlayer()->controlStyle());
@@ -121,12 +160,12 @@ TEST_F(FullScreenMoviePlaybackTest, ControlModesSetTheStyleAndWhetherATouchEndsT
 
 TEST_F(FullScreenMoviePlaybackTest, ASecondMovieFinishesTheFirstAndFinishResumesOnce)
 {
-    MPVideoPlayback* first = Play("a.mp4", 0);
+    MPVideoPlayback* first = Play(Clip("a.mp4"), 0);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(std::vector<bool>{true}, gPauseChanges);
-    MPVideoPlayback* second = Play("b.mp4", 0);
+    MPVideoPlayback* second = Play(Clip("b.mp4"), 0);
     ASSERT_NE(nullptr, second);
-    EXPECT_EQ(ResolveMovieURL("b.mp4"), second->moviePlayer()->contentURL());
+    EXPECT_EQ(Clip("b.mp4"), second->moviePlayer()->contentURL());
     // Resumed for the first's end, paused again for the second.
     EXPECT_EQ((std::vector<bool>{true, false, true}), gPauseChanges);
 
@@ -141,14 +180,14 @@ TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
     using Movie = media::MoviePlayerController;
     {
         // The screen's aspect with aspect fit: filled.
-        MPVideoPlayback* playback = Play("a.mp4", 0, 1);
+        MPVideoPlayback* playback = Play(Clip("a.mp4"), 0, 1);
         playback->moviePlayer()->SetNaturalSize(568, 320);
         playback->moviePlayer()->Post(Movie::kNaturalSizeAvailable);
         EXPECT_EQ(Movie::kScalingAspectFill, playback->moviePlayer()->scalingMode());
         playback->finish();
     }
     {
-        MPVideoPlayback* playback = Play("a.mp4", 0, 1);
+        MPVideoPlayback* playback = Play(Clip("a.mp4"), 0, 1);
         playback->moviePlayer()->SetNaturalSize(640, 480);
         playback->moviePlayer()->Post(Movie::kNaturalSizeAvailable);
         EXPECT_EQ(Movie::kScalingAspectFit, playback->moviePlayer()->scalingMode());
@@ -156,7 +195,7 @@ TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
     }
     for (Movie::Notification empty : {Movie::kSourceTypeAvailable, Movie::kMediaTypesAvailable})
     {
-        MPVideoPlayback* playback = Play("a.mp4", 0, 1);
+        MPVideoPlayback* playback = Play(Clip("a.mp4"), 0, 1);
         playback->moviePlayer()->Post(empty);
         EXPECT_FALSE(FullScreenMovieIsPlaying()) << empty;
         EXPECT_EQ(kPlayerRunning, GetPlayerState());
@@ -170,7 +209,7 @@ TEST_F(FullScreenMoviePlaybackTest, WhatTheMovieReportsEndsItOrFillsTheScreen)
 // the playback.
 TEST_F(FullScreenMoviePlaybackTest, RouteChangesPlayOnAndLayoutsFitTheMovieUntilFinish)
 {
-    MPVideoPlayback* playback = Play("a.mp4", 0);
+    MPVideoPlayback* playback = Play(Clip("a.mp4"), 0);
     ASSERT_NE(nullptr, playback);
     playback->moviePlayer()->pause();
     media::AudioSession::PostRouteChange();
@@ -195,7 +234,7 @@ TEST_F(FullScreenMoviePlaybackTest, RouteChangesPlayOnAndLayoutsFitTheMovieUntil
 TEST_F(FullScreenMoviePlaybackTest, TryResumeLeavesAMoviePlayersMovieAsItIs)
 {
     FullScreenMovieTryResume();
-    MPVideoPlayback* playback = Play("a.mp4", 0);
+    MPVideoPlayback* playback = Play(Clip("a.mp4"), 0);
     ASSERT_NE(nullptr, playback);
     ASSERT_TRUE(playback->moviePlayer()->isPlaying());
     playback->moviePlayer()->pause();
@@ -213,7 +252,7 @@ TEST_F(FullScreenMoviePlaybackTest, TheEngineMovieCallPlaysThroughTheShell)
 {
     InstallFullScreenMoviePlayback();
     const unsigned char red[4] = {255, 0, 0, 255};
-    PlayFullScreenMovie("intro.mp4", red, 3, 2);
+    PlayFullScreenMovie(Clip("intro.mp4"), red, 3, 2);
     NSRunLoop::mainRunLoop().runDueItems();
     MPVideoPlayback* playback = GetCurrentMoviePlayback();
     ASSERT_NE(nullptr, playback);

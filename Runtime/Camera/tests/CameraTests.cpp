@@ -138,7 +138,10 @@ TEST_F(CameraTest, StoredFormIsVersionTwoInOrderAndReadsTheFormerOrthographicNam
     EXPECT_FLOAT_EQ(1000.0f, loaded->GetFar());
 }
 
-TEST_F(CameraTest, ConsistencyCheckClampsPlanesAndPath)
+// A loaded camera's planes are clamped as before, each clamp with its line:
+// a far plane that does not lie beyond the near one would draw next to
+// nothing without a word.
+TEST_F(CameraTest, ConsistencyCheckClampsPlanesWithALineAndThePath)
 {
     struct Case
     {
@@ -147,24 +150,35 @@ TEST_F(CameraTest, ConsistencyCheckClampsPlanesAndPath)
         int path;
         float expectedNear, expectedFar;
         int expectedPath;
+        const char* line;
     };
     const Case cases[] = {
-        {false, 0.001f, 1000.0f, 7, 0.01f, 1000.0f, 3},
-        {false, 0.5f, 0.5f, -4, 0.5f, 0.51f, -1},
-        {true, -5.0f, 100.0f, 2, -5.0f, 100.0f, 2},
-        {true, -5.0f, -6.0f, 1, -5.0f, -4.99f, 1},
+        {false, 0.001f, 1000.0f, 7, 0.01f, 1000.0f, 3, "near clip plane 0.001 is not at least 0.01; 0.01 is used"},
+        {false, 0.5f, 0.5f, -4, 0.5f, 0.51f, -1, "far clip plane 0.5 is not at least 0.51; 0.51 is used"},
+        {false, 10.0f, 10.0f, 0, 10.0f, 10.01f, 0, "far clip plane 10 is not at least 10.01; 10.01 is used"},
+        {false, 0.3f, 0.31f, 0, 0.3f, 0.31f, 0, nullptr},
+        {true, -5.0f, 100.0f, 2, -5.0f, 100.0f, 2, nullptr},
+        {true, -5.0f, -6.0f, 1, -5.0f, -4.99f, 1, "far clip plane -6 is not at least -4.99; -4.99 is used"},
     };
-    Camera* camera = MakeCamera("Main");
     for (const Case& c : cases)
     {
-        camera->SetOrthographic(c.orthographic);
-        camera->SetNear(c.nearPlane);
-        camera->SetFar(c.farPlane);
-        camera->SetRenderingPath(c.path);
-        camera->CheckConsistency();
-        EXPECT_FLOAT_EQ(c.expectedNear, camera->GetNear());
-        EXPECT_FLOAT_EQ(c.expectedFar, camera->GetFar());
-        EXPECT_EQ(c.expectedPath, camera->GetStoredRenderingPath());
+        SCOPED_TRACE(testing::Message() << c.nearPlane << ", " << c.farPlane);
+        ScopedObject<Camera> source;
+        source->SetOrthographic(c.orthographic);
+        source->SetNear(c.nearPlane);
+        source->SetFar(c.farPlane);
+        source->SetRenderingPath(c.path);
+        const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+        ScopedObject<Camera> loaded;
+        ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+        LogCapture log;
+        loaded->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expectedNear, loaded->GetNear());
+        EXPECT_FLOAT_EQ(c.expectedFar, loaded->GetFar());
+        EXPECT_EQ(c.expectedPath, loaded->GetStoredRenderingPath());
+        ASSERT_EQ(c.line != nullptr ? 1u : 0u, log.messages.size());
+        if (c.line != nullptr)
+            EXPECT_NE(std::string::npos, log.messages[0].text.find(c.line)) << log.messages[0].text;
     }
 }
 

@@ -1246,6 +1246,51 @@ TEST_F(ManagedRigidbodyTest, ASpeedWhoseSquareWouldLeaveTheFloatRangeIsHeldWithA
     }
 }
 
+// A spin each of whose components is inside its bound but whose square
+// leaves the float range, set or pushed by a torque, is held at the bound in
+// its direction with a line naming the body, as a speed is; it stays a spin
+// through the steps after.
+TEST_F(ManagedRigidbodyTest, ASpinWhoseSquareLeavesTheFloatRangeIsHeldWithALine)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DazazEngine::Rigidbody*)> spin;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"set",
+         [](DazazEngine::Rigidbody* body) {
+             body->set_angularVelocity(Vector3{1.5e19f, 1.5e19f, 0});
+         },
+         "Rigidbody.angularVelocity: (1.5e+19, 1.5e+19, 0) of 'body' has a square past the float range; ("},
+        {"torque",
+         [](DazazEngine::Rigidbody* body) {
+             body->AddTorque(Vector3{1.8e19f, 1.8e19f, 1.8e19f}, DazazEngine::ForceMode::VelocityChange);
+         },
+         "Rigidbody.angularVelocity: (1.8e+19, 1.8e+19, 1.8e+19) of 'body' has a square past the float range; ("},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0));
+        body->set_useGravity(false);
+        body->set_maxAngularVelocity(1.8e19f);
+        LogCapture log;
+        c.spin(body);
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeWarning));
+        Vector3 w = body->get_angularVelocity();
+        ASSERT_TRUE(std::isfinite(w.x * w.x + w.y * w.y + w.z * w.z)) << w.x;
+        EXPECT_GT(w.x, 1e18f);
+        EXPECT_FLOAT_EQ(w.x, w.y);
+        for (int frame = 0; frame < 15; ++frame)
+            manager->Simulate(0.02f);
+        w = body->get_angularVelocity();
+        EXPECT_TRUE(std::isfinite(w.x * w.x + w.y * w.y + w.z * w.z)) << w.x;
+        EXPECT_GT(w.x * w.x + w.y * w.y + w.z * w.z, 1.0f) << "the spin was lost";
+    }
+}
+
 // The settings the engine keeps as they come: a value that is not finite is
 // refused by the member's contract, and what was set before stays.
 TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotFinite)

@@ -428,21 +428,42 @@ TEST_F(TimeManagerTest, ConsistencyClampsStoredValues)
     }
 }
 
-// A refused stored value is named in one line with what is used instead.
+// A refused or clamped stored value is named in one line with what is used
+// instead.
 TEST_F(TimeManagerTest, ConsistencyNamesTheRefusedStoredValues)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    ByteWriter stored;
-    for (float value : {0.02f, nan, -3.0f, 0.03f})
-        stored.Float(value);
-    ReadObject<BinaryReadTransfer>(*time, stored.out);
-    LogCapture log;
-    time->CheckConsistency();
-    ASSERT_EQ(2u, log.messages.size());
-    EXPECT_NE(std::string::npos,
-              log.messages[0].text.find("Maximum Allowed Timestep nan is not finite; 0.33333334 is used"));
-    EXPECT_NE(std::string::npos, log.messages[1].text.find("m_TimeScale -3 is not in [0, 100]; 1 is used"));
-    EXPECT_EQ(1.0f, time->GetTimeScale());
+    struct Case
+    {
+        float fixed, maximum, scale;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {0.02f,
+         nan,
+         -3.0f,
+         {"Maximum Allowed Timestep nan is not finite; 0.33333334 is used",
+          "m_TimeScale -3 is not in [0, 100]; 1 is used"}},
+        {0.0f, 0.33f, 1.0f, {"Fixed Timestep 0 is not in [0.0001, 10]; 0.0001 is used"}},
+        {1e-30f, 0.33f, 1.0f, {"Fixed Timestep 1e-30 is not in [0.0001, 10]; 0.0001 is used"}},
+        {nan, 0.33f, 1.0f, {"Fixed Timestep nan is not in [0.0001, 10]; 0.0001 is used"}},
+        {20.0f, 30.0f, 1.0f, {"Fixed Timestep 20 is not in [0.0001, 10]; 10 is used"}},
+        {0.0001f, 0.33f, 1.0f, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fixed);
+        ByteWriter stored;
+        for (float value : {c.fixed, c.maximum, c.scale, 0.03f})
+            stored.Float(value);
+        ReadObject<BinaryReadTransfer>(*time, stored.out);
+        LogCapture log;
+        time->CheckConsistency();
+        ASSERT_EQ(c.lines.size(), log.messages.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_NE(std::string::npos, log.messages[i].text.find(c.lines[i])) << log.messages[i].text;
+        EXPECT_EQ(1.0f, time->GetTimeScale());
+    }
 }
 
 TEST_F(TimeManagerTest, ReachedThroughItsManagerSlot)

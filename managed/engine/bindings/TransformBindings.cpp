@@ -1,6 +1,7 @@
 // The native side of "DazazEngine.Transform": thin adapters from managed
 // arguments to the engine Transform.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -56,6 +57,45 @@ inline bool IsFiniteValue(Transform& transform, const char* property, const Quat
     return IsFiniteValue(transform, property, value.GetPtr(), 4);
 }
 
+// A rotation too short to have a direction would be stored as the identity
+// without a word: it is refused as the stored road refuses it (the same
+// bound on the length), and the transform keeps what it had. One whose
+// square leaves the float range would be stored as (0, 0, 0, 0): it is
+// scaled by its largest component first and keeps its direction, as a
+// stored one does.
+[[gnu::cold]] [[gnu::noinline]] bool FitRotationToNormalize(Transform& transform, const char* property,
+                                                            Quaternionf& value)
+{
+    const double squared =
+        double(value.x) * value.x + double(value.y) * value.y + double(value.z) * value.z + double(value.w) * value.w;
+    if (squared >= 1e-10)
+    {
+        const float largest = std::max(std::max(std::fabs(value.x), std::fabs(value.y)),
+                                       std::max(std::fabs(value.z), std::fabs(value.w)));
+        value = value / largest;
+        return true;
+    }
+    if (LogRepeatAllowsKind(FormatString("Transform.%s: too short to normalize", property).c_str(), kLogTypeWarning))
+        WarningString(FormatString("Transform.%s of '%s' is left unchanged: (%s, %s, %s, %s) is too short to "
+                                   "normalize",
+                                   property, transform.GetName(), ShortestNumberText(value.x).c_str(),
+                                   ShortestNumberText(value.y).c_str(), ShortestNumberText(value.z).c_str(),
+                                   ShortestNumberText(value.w).c_str())
+                          .c_str(),
+                      transform.GetInstanceID());
+    return false;
+}
+// Finite, and with a direction.
+inline bool IsRotationValue(Transform& transform, const char* property, Quaternionf& value)
+{
+    if (!IsFiniteValue(transform, property, value))
+        return false;
+    const float squared = value.x * value.x + value.y * value.y + value.z * value.z + value.w * value.w;
+    if (!(squared >= 1e-10f && squared <= 1e30f)) [[unlikely]]
+        return FitRotationToNormalize(transform, property, value);
+    return true;
+}
+
 void GetPosition(ScriptingObjectPtr self, Vector3f* value)
 {
     *value = Self(self).GetPosition();
@@ -79,7 +119,7 @@ void GetRotation(ScriptingObjectPtr self, Quaternionf* value)
 void SetRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
     Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "rotation", *value))
+    if (IsRotationValue(transform, "rotation", *value))
         transform.SetRotation(*value);
 }
 void GetLocalRotation(ScriptingObjectPtr self, Quaternionf* value)
@@ -89,7 +129,7 @@ void GetLocalRotation(ScriptingObjectPtr self, Quaternionf* value)
 void SetLocalRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
     Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "localRotation", *value))
+    if (IsRotationValue(transform, "localRotation", *value))
         transform.SetLocalRotation(*value);
 }
 void GetLocalScale(ScriptingObjectPtr self, Vector3f* value)
@@ -116,7 +156,7 @@ void GetLocalToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
 void SetPositionAndRotation(ScriptingObjectPtr self, Vector3f* position, Quaternionf* rotation)
 {
     Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "rotation", *rotation))
+    if (IsRotationValue(transform, "rotation", *rotation))
         transform.SetPositionAndRotation(*position, *rotation);
 }
 void RotateAroundInternal(ScriptingObjectPtr self, Vector3f* axis, float angle)

@@ -261,6 +261,15 @@ TEST_F(TransformCallTest, TurnsByValuesThatAreNotFiniteAreRefused)
              managed->TransformSetLocalRotation(DazazEngine::Quaternion{0.0f, 0.0f, INFINITY, 1.0f});
          },
          "Transform.localRotation"},
+        // Too short to have a direction, as the stored road refuses it.
+        {[&] {
+             managed->TransformSetRotation(DazazEngine::Quaternion{0.0f, 0.0f, 0.0f, 0.0f});
+         },
+         "Transform.rotation of 'b' is left unchanged: (0, 0, 0, 0) is too short to normalize"},
+        {[&] {
+             managed->TransformSetLocalRotation(DazazEngine::Quaternion{1e-30f, 0.0f, 0.0f, 1e-30f});
+         },
+         "Transform.localRotation of 'b' is left unchanged: (1e-30, 0, 0, 1e-30) is too short to normalize"},
     };
     for (const Case& c : kCases)
     {
@@ -275,6 +284,12 @@ TEST_F(TransformCallTest, TurnsByValuesThatAreNotFiniteAreRefused)
     // A finite turn still turns.
     managed->TransformRotateAroundInternal(Vector3{0.0f, 1.0f, 0.0f}, 0.5f);
     EXPECT_NE(turned.w, b->GetLocalRotation().w);
+    // One whose square leaves the float range keeps its direction.
+    LogCapture log;
+    managed->TransformSetLocalRotation(DazazEngine::Quaternion{0.0f, 1e30f, 0.0f, 1e30f});
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_NEAR(std::sqrt(0.5f), b->GetLocalRotation().y, 1e-6f);
+    EXPECT_NEAR(std::sqrt(0.5f), b->GetLocalRotation().w, 1e-6f);
 }
 
 TEST_F(TransformCallTest, SiblingIndexOutOfRangeGoesLast)

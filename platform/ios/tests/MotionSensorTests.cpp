@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Runtime/core/utilities/CommandLine.h"
@@ -174,6 +175,11 @@ TEST_F(MotionSensorTest, TheCommandLineFeedsMotionOnlyFromFiniteValues)
         {"-device-motion", "nan,0.25,2,0.1,0.2,0.3,0.9", false},
         {"-device-motion", "0.5,inf,2,0.1,0.2,0.3,0.9", false},
         {"-device-motion", "0.5,0.25,1e300,0.1,0.2,0.3,0.9", false},
+        // The attitude is made a unit quaternion; one without a direction is
+        // refused.
+        {"-device-motion", "0.5,0.25,2,0,0,0,0", false},
+        {"-device-motion", "0.5,0.25,2,1e-30,0,0,1e-30", false},
+        {"-device-motion", "0.5,0.25,2,1e19,1e19,1e19,1e19", true},
         {"-acceleration", "0.25,0,-0.5", true},
         {"-acceleration", "0.25,nan,-0.5", false},
         {"-acceleration", "0.25,0,-inf", false},
@@ -200,7 +206,14 @@ TEST_F(MotionSensorTest, TheCommandLineFeedsMotionOnlyFromFiniteValues)
             const iPhoneInput::MotionReadings& r = iPhoneInput::GetMotionReadings();
             EXPECT_EQ(c.fed, iPhoneInput::IsGyroAvailable());
             EXPECT_EQ(c.fed ? 2.0f : 0.0f, r.rotationRate[2]);
-            EXPECT_EQ(c.fed ? 0.9f : 1.0f, r.attitude[3]);
+            const double length =
+                std::sqrt(double(r.attitude[0]) * r.attitude[0] + double(r.attitude[1]) * r.attitude[1] +
+                          double(r.attitude[2]) * r.attitude[2] + double(r.attitude[3]) * r.attitude[3]);
+            EXPECT_NEAR(1.0, length, 1e-6);
+            if (c.fed && std::string(c.value).find("0.9") != std::string::npos)
+                EXPECT_FLOAT_EQ(float(0.9 / std::sqrt(0.01 + 0.04 + 0.09 + 0.81)), r.attitude[3]);
+            else
+                EXPECT_FLOAT_EQ(c.fed ? 0.5f : 1.0f, r.attitude[3]);
             iPhoneInput::StopGyroAndDeviceMotion();
         }
         else

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,14 @@ struct PlainTarget : System::Object
         c.Name("UIToolkitEventTests.dll", "UIToolkitEventTests", "PlainTarget").Method("A", &PlainTarget::A);
     }
 };
+
+const char* const kMethodNames[] = {"A", "B", "C"};
+inline const std::vector<void (DelegateProbe::*)()>& Methods()
+{
+    static const std::vector<void (DelegateProbe::*)()> methods = {&DelegateProbe::A, &DelegateProbe::B,
+                                                                   &DelegateProbe::C};
+    return methods;
+}
 
 inline void DefineEventTestClasses()
 {
@@ -324,6 +334,87 @@ TEST_F(EventDelegateTest, AddsToALongListFindWhatTheRecordsEqualityFindsComparin
             if (walked != nullptr)
                 EXPECT_EQ(walked, EventDelegate::Add(m_List, call));
         }
+}
+
+// Edits of a long list cost what they change: removing an entry and adding
+// it back, removing what is not there and the one-shots that a run removes
+// each compare a few records and keep the index, which is not made again;
+// the list ends as the walk of the whole list would leave it.
+TEST_F(EventDelegateTest, EditsOfALongListCompareAFewRecordsAndKeepItsIndex)
+{
+    constexpr int32_t kTargets = 1000, kEdits = 1000;
+    std::vector<DelegateProbe*> probes;
+    for (int32_t i = 0; i < kTargets; ++i)
+        probes.push_back(Add<DelegateProbe>(MakeObject("probe")));
+    auto callback = [&](int32_t i) { return EventDelegate::Callback::Create(probes[size_t(i / 3)], Methods()[i % 3]); };
+    struct Case
+    {
+        const char* name;
+        bool oneShots;
+        std::function<void(int32_t, std::vector<int32_t>&)> edit;
+    };
+    const Case cases[] = {
+        {"remove one entry and add it back", false,
+         [&](int32_t k, std::vector<int32_t>& model)
+         {
+             const int32_t i = (k * 7) % (3 * kTargets);
+             EXPECT_TRUE(EventDelegate::Remove(m_List, callback(i)));
+             EventDelegate::Add(m_List, callback(i));
+             model.erase(std::find(model.begin(), model.end(), i));
+             model.push_back(i);
+         }},
+        {"remove a record by target and name, and add it back", false,
+         [&](int32_t k, std::vector<int32_t>& model)
+         {
+             const int32_t i = (k * 11) % (3 * kTargets);
+             auto* record = ro2ded::New<EventDelegate>(probes[size_t(i / 3)], Text(kMethodNames[i % 3]));
+             EXPECT_TRUE(EventDelegate::Remove(m_List, record));
+             EventDelegate::Add(m_List, record);
+             model.erase(std::find(model.begin(), model.end(), i));
+             model.push_back(i);
+         }},
+        {"remove what is not listed", false,
+         [&](int32_t, std::vector<int32_t>&)
+         { EXPECT_FALSE(EventDelegate::Remove(m_List, EventDelegate::Callback::Create(m_Probe, &DelegateProbe::B))); }},
+        {"run one-shots", true,
+         [&](int32_t k, std::vector<int32_t>& model)
+         {
+             if (k == 0)
+             {
+                 EventDelegate::Execute(m_List);
+                 model.erase(std::remove_if(model.begin(), model.end(), [](int32_t i) { return i % 2 == 0; }),
+                             model.end());
+             }
+             // The index still answers: each method's first record.
+             const int32_t i = 1 + 2 * (k % (3 * kTargets / 2));
+             EXPECT_EQ(m_List->get_Item(int32_t(std::find(model.begin(), model.end(), i) - model.begin())),
+                       EventDelegate::Add(m_List, callback(i)));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_List->Clear();
+        std::vector<int32_t> model;
+        for (int32_t i = 0; i < 3 * kTargets; ++i)
+        {
+            EventDelegate::Add(m_List, callback(i), c.oneShots && i % 2 == 0);
+            model.push_back(i);
+        }
+        CallLog().clear();
+        const uint64_t comparisons = EventDelegate::comparisons, entered = EventDelegate::entered;
+        for (int32_t k = 0; k < kEdits; ++k)
+            c.edit(k, model);
+        EXPECT_LT(EventDelegate::comparisons - comparisons, uint64_t(8 * kEdits)) << "a few records per edit";
+        EXPECT_LE(EventDelegate::entered - entered, uint64_t(2 * kEdits)) << "the index was made again";
+        ASSERT_EQ(int32_t(model.size()), m_List->get_Count());
+        for (size_t at = 0; at < model.size(); ++at)
+        {
+            EventDelegate* del = m_List->get_Item(int32_t(at));
+            ASSERT_EQ(probes[size_t(model[at] / 3)], del->get_target()) << at;
+            ASSERT_EQ(kMethodNames[model[at] % 3], ro2ded::ToUtf8(del->get_methodName())) << at;
+        }
+    }
 }
 
 TEST_F(EventDelegateTest, RawDelegateIsAlwaysValidAndEnabled)
