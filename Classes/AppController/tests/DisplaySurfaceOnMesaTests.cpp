@@ -542,6 +542,26 @@ TEST_F(DisplayEngineBuffersOnMesa, TheEnginesPairsAreRegisteredWithTheirDisplays
             EXPECT_EQ(surface->systemFramebuffer, fb.GetFramebuffer(setup).name);
         }
     }
+
+    // A second screen's pair renders into that display's own framebuffer,
+    // on that display's context.
+    UIScreen second{48, 24, 1};
+    UIScreen::connectScreen(&second);
+    DisplayConnection* external = DisplayManager::Instance().display(&second);
+    ASSERT_NE(nullptr, external);
+    RenderingSurfaceParams params;
+    params.sampleCount = 4;
+    external->recreateSurface(params);
+    const DazazDisplaySurfaceGLES* surface = external->surfaceGLES();
+    ASSERT_NE(0u, surface->msaaFramebuffer);
+    {
+        CurrentContextScope onItsContext(surface);
+        GfxRenderTargetSetup setup;
+        FramebufferStateGLES::InitRenderTargetSetup(setup, surface->engineColorBuffer.object,
+                                                    surface->engineDepthBuffer.object);
+        EXPECT_EQ(surface->msaaFramebuffer, device->GetFramebufferState().GetFramebuffer(setup).name);
+    }
+    UIScreen::disconnectScreen(&second);
 }
 
 TEST_F(DisplayEngineBuffersOnMesa, TheRenderDelegateMayChangeTheMainSurfacesSampleCount)

@@ -779,19 +779,34 @@ void RenderTexture::ReleaseAll()
         rt->Release();
 }
 
+void RenderTexture::RecreateAll()
+{
+    SetActive(nullptr, 0, -1, 0, 0);
+    dynamic_array<RenderTexture*> created(kMemTempAlloc);
+    for (RenderTexture* rt : render_texture::List())
+        if (rt->IsCreated())
+            created.push_back(rt);
+    for (RenderTexture* rt : created)
+    {
+        rt->Release();
+        rt->Create();
+    }
+}
+
 void RenderTexture::InstallBackBufferActivation()
 {
     SetBackBufferActivation([] { SetActive(nullptr, 0, -1, 0, 0); });
     SetRenderSurfaceMapSteps(&CreateRenderSurfaceMap, &DestroyRenderSurfaceMap);
     // A re-created device (a lost context) gets the textures again and the
-    // render textures' surfaces anew.
+    // render textures that existed are made anew, with the back buffer
+    // active meanwhile.
     SetGfxTextureReloader(
         [](UInt32 flags)
         {
             if (flags & 4)
                 Texture::ReloadAll(true, true, false);
             if (flags & 1)
-                ReleaseAll();
+                RecreateAll();
         });
 }
 

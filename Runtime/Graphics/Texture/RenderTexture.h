@@ -111,6 +111,8 @@ public:
     void DestroySurfaces();
     void Release();
     static void ReleaseAll();
+    // Makes the back buffer active, then every created render texture anew.
+    static void RecreateAll();
     // Has every device created from now on start with the back buffer as
     // its active target, and a re-created device reload the textures and
     // release the render textures.

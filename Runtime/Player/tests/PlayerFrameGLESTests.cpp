@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/GfxDevice/opengles/tests/GfxDeviceGLESWithLostFrame.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -105,36 +106,9 @@ TEST_F(PlayerFrameGLESTest, RenderWithPresentShowsTheFrameAtOnce)
 
 namespace
 {
-// The OpenGL ES device always answers a valid frame state, so a frame asks
-// it to handle an invalid one only when the state reads invalid: this device
-// is the real one with that answer made invalid once, as a context the
-// system took away would leave it.
-class GfxDeviceGLESWithLostFrame : public GfxDeviceGLES
-{
-public:
-    bool IsValidFrameState() override
-    {
-        if (!invalidOnce)
-            return true;
-        invalidOnce = false;
-        return false;
-    }
-    bool invalidOnce = true;
-};
-
-// The shell's answer to "was the context lost", and how often it was asked.
-struct ContextLostAnswer
-{
-    bool lost = false;
-    int asked = 0;
-};
-ContextLostAnswer gContextLost;
-bool AnswerContextLost(bool* lost)
-{
-    ++gContextLost.asked;
-    *lost = gContextLost.lost;
-    return true;
-}
+using gles_lost_frame::AnswerContextLost;
+using gles_lost_frame::gContextLost;
+using gles_lost_frame::GfxDeviceGLESWithLostFrame;
 
 std::vector<UInt32> gReloads;
 void RecordTextureReload(UInt32 flags)
@@ -179,7 +153,7 @@ TEST_F(PlayerFrameGLESTest, AFrameAfterALostContextReloadsTheResourcesAndRenders
 
         bool (*shellIsContextLost)(bool*) = GetGfxShellServices().isContextLost;
         GetGfxShellServices().isContextLost = &AnswerContextLost;
-        gContextLost = ContextLostAnswer();
+        gContextLost = gles_lost_frame::ContextLostAnswer();
         gContextLost.lost = c.lost;
         gReloads.clear();
         SetGfxTextureReloader(&RecordTextureReload);

@@ -4,15 +4,21 @@
 // colour input and rebuilds; the next frames show the colour the kit
 // derives from it.
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GfxDeviceGLESWithLostFrame.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/tests/ManagedQuadMesh.h"
@@ -166,6 +172,43 @@ protected:
         return shot;
     }
 
+    // The material on a quad at the centre of the view of a camera that
+    // clears to black, drawn with a shader sampling its texture's centre.
+    ProceduralMaterial* MaterialOnAQuad()
+    {
+        ShaderForm::SerializedProperty mainTex;
+        mainTex.m_Name = "_MainTex";
+        mainTex.m_Type = 4;
+        mainTex.m_DefTexture.m_DefaultName = "white";
+        mainTex.m_DefTexture.m_TexDim = 2;
+        stored_shader_test::StoredShader storedShader =
+            stored_shader_test::GlslShader("Test/Procedural", kTexturedProgram, {mainTex});
+        Shader* shader = mesa_rendering::LoadStoredShader(storedShader, file.path());
+        if (shader == nullptr)
+            return nullptr;
+        owned.push_back(shader);
+        ProceduralMaterial* material = LoadMaterial(shader);
+        EXPECT_FALSE(material->IsBroken());
+
+        auto* mesh = managed_quad_mesh::MakeQuad();
+        owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+        Transform* quad = Make("Quad", nullptr, Vector3f(0, 0, 2));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        quad->GetGameObject().AddComponentInternal(filter);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        quad->GetGameObject().AddComponentInternal(renderer);
+        Wrap<DazazEngine::MeshFilter>(filter)->set_sharedMesh(mesh);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        Transform* eye = Make("Main Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->GetGameObject().AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+        return material;
+    }
+
     GfxDeviceGLES* gles = nullptr;
     std::vector<Object*> owned;
     mesa_rendering::TempFilePath file{"dazaz-procedural-mesa"};
@@ -173,35 +216,8 @@ protected:
 
 TEST_F(ProceduralOnMesa, AScriptSetColourReachesTheQuadAfterARebuild)
 {
-    ShaderForm::SerializedProperty mainTex;
-    mainTex.m_Name = "_MainTex";
-    mainTex.m_Type = 4;
-    mainTex.m_DefTexture.m_DefaultName = "white";
-    mainTex.m_DefTexture.m_TexDim = 2;
-    stored_shader_test::StoredShader storedShader =
-        stored_shader_test::GlslShader("Test/Procedural", kTexturedProgram, {mainTex});
-    Shader* shader = mesa_rendering::LoadStoredShader(storedShader, file.path());
-    ASSERT_NE(nullptr, shader);
-    owned.push_back(shader);
-    ProceduralMaterial* material = LoadMaterial(shader);
-    ASSERT_FALSE(material->IsBroken());
-
-    auto* mesh = managed_quad_mesh::MakeQuad();
-    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
-    Transform* quad = Make("Quad", nullptr, Vector3f(0, 0, 2));
-    MeshFilter* filter = CreateObject<MeshFilter>();
-    quad->GetGameObject().AddComponentInternal(filter);
-    MeshRenderer* renderer = CreateObject<MeshRenderer>();
-    quad->GetGameObject().AddComponentInternal(renderer);
-    Wrap<DazazEngine::MeshFilter>(filter)->set_sharedMesh(mesh);
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(material->GetInstanceID(), 0);
-    Transform* eye = Make("Main Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->GetGameObject().AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBA(0, 0, 0, 1));
+    ProceduralMaterial* material = MaterialOnAQuad();
+    ASSERT_NE(nullptr, material);
 
     mesa_frame_test::PlayerFrames frames;
     // The frame hooks were reset for the player's own; the module's update
@@ -222,5 +238,80 @@ TEST_F(ProceduralOnMesa, AScriptSetColourReachesTheQuadAfterARebuild)
     ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
     mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 0, 255, 128);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A context lost between frames takes the textures' pixels with it. The
+// frame that finds the device's state invalid asks the shell, which says the
+// context was lost: the device is set up again and reloads its resources,
+// so the procedural texture generates and uploads its pixels anew and the
+// render texture in use is made again at once; shaders are said not to
+// reload.
+TEST_F(ProceduralOnMesa, AfterALostContextTheProceduralTextureAndARenderTextureAreMadeAgain)
+{
+    // The device whose frame state reads invalid when the test says so, with
+    // the texture layer's own reload as the player installs it.
+    RenderTexture::InstallBackBufferActivation();
+    DestroyGfxDevice();
+    ResetGraphicsCaps();
+    auto* lost = NewWithLabel<gles_lost_frame::GfxDeviceGLESWithLostFrame>(kMemGfxDevice);
+    lost->invalid = false;
+    ASSERT_TRUE(lost->Init(3));
+    SetRealGfxDevice(lost);
+    SetGfxDevice(lost);
+    gles = lost;
+    CreateRenderSurfaceMap();
+    ASSERT_TRUE(static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize));
+    gles->SetBackBufferSize(kSize, kSize);
+    GetGfxShellServices().isContextLost = &gles_lost_frame::AnswerContextLost;
+    gles_lost_frame::gContextLost = gles_lost_frame::ContextLostAnswer();
+    gles_lost_frame::gContextLost.lost = true;
+
+    ProceduralMaterial* material = MaterialOnAQuad();
+    ASSERT_NE(nullptr, material);
+    RenderTexture* target = CreateObject<RenderTexture>();
+    owned.push_back(target);
+    target->Reset();
+    target->SetWidth(8);
+    target->SetHeight(8);
+    target->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    ASSERT_TRUE(target->IsCreated());
+
+    mesa_frame_test::PlayerFrames frames;
+    ProceduralMaterial::InitializeClass();
+    LogCapture log;
+    std::vector<UInt8> shot = FramesUntilGenerated(frames, material);
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 255, 0, 0);
+
+    // What the lost context leaves: the texture's pixels are gone, every
+    // level of them.
+    ProceduralTexture* texture = material->GetTextures()[0];
+    ASSERT_NE(nullptr, texture);
+    const TextureRecordGLES* record = FindTextureRecordGLES(texture->GetTextureID());
+    ASSERT_NE(nullptr, record);
+    ASSERT_NE(0u, record->name);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, record->name);
+    const std::vector<UInt8> black(size_t(record->width) * record->height * 4, 0);
+    for (int level = 0; level < record->mipCount; ++level)
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, std::max(record->width >> level, 1),
+                        std::max(record->height >> level, 1), GL_RGBA, GL_UNSIGNED_BYTE, black.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    shot = frames.Frame();
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 0, 0, 0);
+
+    lost->invalid = true;
+    shot = frames.Frame();
+    EXPECT_EQ(1, gles_lost_frame::gContextLost.asked);
+    EXPECT_TRUE(target->IsCreated()) << "made again without waiting for its next use";
+    shot = FramesUntilGenerated(frames, material);
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 255, 0, 0);
+    EXPECT_EQ(1, log.CountMessages("Cannot reload shaders on this platform", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    SetGfxTextureReloader(nullptr);
+    SetBackBufferActivation(nullptr);
 }
 } // namespace procedural_on_mesa_tests

@@ -95,9 +95,10 @@ TEST(RenderTextureSurfaceMap, GoesWithTheDevice)
 }
 
 // A device re-created after a lost context asks the texture layer to upload
-// the textures again and to release the render textures, whose surfaces
-// belonged to the lost context; the back buffer is active afterwards.
-TEST_F(RenderTextureOnMesa, AReCreatedDeviceReloadsTexturesAndReleasesRenderTextures)
+// the textures again and to make the created render textures anew, whose
+// surfaces belonged to the lost context; one never created stays so, and
+// the back buffer is active afterwards.
+TEST_F(RenderTextureOnMesa, AReCreatedDeviceReloadsTexturesAndRemakesRenderTextures)
 {
     RenderTexture::InstallBackBufferActivation();
     static int reloads = 0;
@@ -108,16 +109,20 @@ TEST_F(RenderTextureOnMesa, AReCreatedDeviceReloadsTexturesAndReleasesRenderText
     rt->SetWidth(16);
     rt->SetHeight(16);
     rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    RenderTexture* unused = CreateObject<RenderTexture>();
+    unused->Reset();
+    unused->SetWidth(8);
+    unused->SetHeight(8);
+    unused->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     RenderTexture::SetActive(rt, 0, -1, 0, 0);
     ASSERT_TRUE(rt->IsCreated());
     device->ReloadResources(4 | 1);
     EXPECT_EQ(1, reloads);
-    EXPECT_FALSE(rt->IsCreated());
-    EXPECT_EQ(nullptr, Texture::FindTextureByID(0));
-    // Made again on its next use.
-    RenderTexture::SetActive(rt, 0, -1, 0, 0);
     EXPECT_TRUE(rt->IsCreated());
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    EXPECT_NE(nullptr, rt->GetColorSurfaceHandle().object);
+    EXPECT_FALSE(unused->IsCreated());
+    EXPECT_EQ(nullptr, Texture::FindTextureByID(0));
+    Object::Delete(unused);
     Texture::SetTexturesReloadedListener(nullptr);
     SetGfxTextureReloader(nullptr);
     SetBackBufferActivation(nullptr);
