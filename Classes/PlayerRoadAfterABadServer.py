@@ -8,13 +8,16 @@ lane's own road content like tools/content-server.py; for the first run of
 each case it changes one file on the way: the server
 list's root, the version file, the loader's version record or the game
 root's bundle (with an index whose digest and size match the bundle as
-served). The first run must end by itself with the case's line on the
-console; the second run, on the same home folder against the good content,
+served, signed again with the build's key, as only the build can), or the
+index's signature (a wrong one, none, or the old one over an index whose
+digest was changed). The first run must end by itself with the case's line
+on the console; the second run, on the same home folder against the good content,
 must play the road to the game's scene as a first run does, fetching again
 what the lie spoiled.
 
     PlayerRoadAfterABadServer.py <player> <data builder> <script glue>
                                  <sample folder> <work folder>
+                                 <key tool> <the build's key file>
 """
 import concurrent.futures
 import functools
@@ -24,7 +27,9 @@ import os
 import shutil
 import socket
 import struct
+import subprocess
 import sys
+import tempfile
 import threading
 import urllib.parse
 import zlib
@@ -36,6 +41,7 @@ SERVER_LIST = "/res/ios/serverlist.json"
 VERSION_FILE = "/res/ios/launchinfo.json"
 VERSION_RECORD = "/content/res/ios/assets/version_0.dat"
 INDEX = "/content/res/ios/assets/index/index_1.zbin"
+INDEX_SIGNATURE = INDEX + ".sig"
 BUNDLE = "/content/res/ios/assets/gameroot_1"
 # The good road is judged as a first run of the road's own check; a lying
 # run goes on past the loader's retries (three attempts two seconds apart)
@@ -165,6 +171,21 @@ def far_node(bundle):
     return with_field(bundle, header_end(bundle) + 16 + 4 + 10 + 4 + 8, 1 << 62, 8)
 
 
+# The key tool and the build's key file (set from the command line).
+SIGNING = {}
+
+
+def signature_of(data):
+    """The build's signature of the bytes, by the key tool."""
+    with tempfile.TemporaryDirectory() as folder:
+        source, signature = os.path.join(folder, "data"), os.path.join(folder, "data.sig")
+        with open(source, "wb") as out:
+            out.write(data)
+        subprocess.run([SIGNING["tool"], "sign", SIGNING["key"], source, signature], check=True)
+        with open(signature, "rb") as read:
+            return read.read()
+
+
 def cases(content, host):
     def text(path):
         with open(os.path.join(content, path.lstrip("/")), "rb") as source:
@@ -183,7 +204,10 @@ def cases(content, host):
         return {VERSION_RECORD: (200, body)}
 
     def served(damaged):
-        return {BUNDLE: (200, damaged), INDEX: (200, index_for(index, b"gameroot", damaged))}
+        lying = index_for(index, b"gameroot", damaged)
+        return {BUNDLE: (200, damaged), INDEX: (200, lying), INDEX_SIGNATURE: (200, signature_of(lying))}
+
+    unsigned = "does not carry this build's signature"
 
     return [
         ("a main root on a closed port", root(closed.encode()), "launchinfo.json could not be fetched"),
@@ -209,6 +233,11 @@ def cases(content, host):
         ("a bundle with bytes flipped", served(flipped(bundle)), "it is dropped and fetched again"),
         ("a bundle with a block of 3 GiB", served(huge_block(bundle)), "it is dropped and fetched again"),
         ("a bundle with a node of 2^62 bytes", served(far_node(bundle)), "it is dropped and fetched again"),
+        ("an index with a wrong signature", {INDEX_SIGNATURE: (200, bytes(64))}, unsigned),
+        ("an index with half its signature", {INDEX_SIGNATURE: (200, text(INDEX_SIGNATURE)[:32])}, unsigned),
+        ("an index without its signature", {INDEX_SIGNATURE: (404, b"")}, "index_1.zbin.sig"),
+        ("a bundle and its index's digest changed, the signature kept",
+         {BUNDLE: (200, flipped(bundle)), INDEX: (200, index_for(index, b"gameroot", flipped(bundle)))}, unsigned),
     ]
 
 
@@ -258,7 +287,7 @@ def run_lane(player, builder, glue, sample, folder, lane):
 
 
 def main():
-    player, builder, glue, sample, work = sys.argv[1:6]
+    player, builder, glue, sample, work, SIGNING["tool"], SIGNING["key"] = sys.argv[1:8]
     shutil.rmtree(work, ignore_errors=True)
     with concurrent.futures.ThreadPoolExecutor(LANES) as lanes:
         runs = [lanes.submit(run_lane, player, builder, glue, sample, os.path.join(work, "lane-%d" % lane), lane)

@@ -134,12 +134,13 @@ endfunction()
 # code (tools/syntax-only-compile.sh launches each compile): what the
 # compiler refuses shows, in a fraction of a build's time. Built whole, with
 # what they link: the tools the build runs to write sources and data (the
-# script binding's generator, the data builder, the script precompiler) and
-# the player the README builds, so that the check links and plays it.
+# script binding's generator, the data builder, the script precompiler, the
+# code signing key's tool) and the player the README builds, so that the
+# check links and plays it.
 # Called once, after all targets are declared.
 function(dazaz_syntax_only)
   set(_whole)
-  foreach(_tool IN ITEMS dazaz-jsbindgen dazaz-sample-data dazaz-jsprecompile dazaz-player)
+  foreach(_tool IN ITEMS dazaz-jsbindgen dazaz-sample-data dazaz-jsprecompile dazaz-code-key dazaz-player)
     if(TARGET ${_tool})
       dazaz_link_closure(_closure ${_tool})
       list(APPEND _whole ${_tool} ${_closure})

@@ -3,8 +3,9 @@
 
 The folder holds what the game fetches from its content servers, laid out as
 the server paths: <resourceFolder>/<platform>/serverlist.json,
-<resourceFolder>/<platform>/launchinfo.json, the loader's version records and
-so on. Point the game at it with "resourceHost": "127.0.0.1:<port>" in the
+<resourceFolder>/<platform>/launchinfo.json, the loader's version records, the
+bundle index with its signature beside it (index_<n>.zbin.sig, made by the data
+builder: the server holds no key) and so on. Point the game at it with "resourceHost": "127.0.0.1:<port>" in the
 streamed GameConfig.json. "/resolve?host=<name>" answers "127.0.0.1;" like the
 HTTP name service, so any host name in the server files is reached here.
 

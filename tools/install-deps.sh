@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     liblz4-dev liblzma-dev libsparsehash-dev libxxhash-dev libssl-dev libcurl4-openssl-dev
-    libgc-dev libmozjs-102-dev rapidjson-dev
+    libgc-dev libmozjs-102-dev rapidjson-dev libsodium-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
     libpolyclipping-dev libopencore-amrnb-dev
     clang libclang-rt-14-dev

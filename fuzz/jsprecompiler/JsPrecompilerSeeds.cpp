@@ -1,10 +1,11 @@
 // Writes the seed corpus of the precompiled-script fuzzer: scripts of many
 // shapes (functions and closures, classes, generators, literals of every
 // kind, regular expressions, try blocks, calls into the host) encoded by the
-// project's precompiler with the engine the fuzzer runs. The seal the
-// precompiler appends is left off: the fuzzer seals each input. Also the
-// self-hosted code's stored form as the tool writes it, without its seal, for
-// the stored-form fuzzer.
+// project's precompiler with the engine the fuzzer runs. The signature the
+// precompiler appends is left off: the fuzzer signs each input. Also the
+// self-hosted code's stored form as the tool writes it, without its
+// signature, for the stored-form fuzzer, and edit programs for the
+// precompiled-source fuzzer.
 //   fuzz_jsprecompiler_seeds <root>  ->  <root>/precompiled_script/*,
 //                                        <root>/precompiled_source/*,
 //                                        <root>/self_hosted_form/*
@@ -17,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/CodeSigning/verify/CodeSignature.h"
 #include "fuzz/jsprecompiler/FuzzEngineHooks.h"
 #include "game/JsBinding/JsbApi.h"
-#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
             ok = false;
             continue;
         }
-        encoded.resize(encoded.size() - jsb::kScriptSealSize);
+        encoded.resize(encoded.size() - codesign::kSignatureBytes);
         std::ofstream out(dir + "/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
         ok &= bool(out);
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         if (JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), script.data(), script.size(),
                                                             "compressed.js", encoded))
         {
-            encoded.resize(encoded.size() - jsb::kScriptSealSize);
+            encoded.resize(encoded.size() - codesign::kSignatureBytes);
             std::ofstream out(dir + "/compressed.js", std::ios::binary);
             out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
             ok &= bool(out);
@@ -99,9 +100,9 @@ int main(int argc, char** argv)
         else
             ok = false;
     }
-    // Edit programs of the stored-source fuzzer (PrecompiledSourceFuzzer.cpp):
-    // a form, then edits of six bytes (operation, selector, value). The
-    // damages of stored forms seen in the wild, for each of the first forms.
+    // Edit programs of the precompiled-source fuzzer
+    // (PrecompiledSourceFuzzer.cpp): a form, then edits of six bytes
+    // (operation, selector, value), each kind once and a few together.
     const std::string sourceDir = std::string(argv[1]) + "/precompiled_source";
     mkdir(sourceDir.c_str(), 0755);
     struct Edit
@@ -111,19 +112,15 @@ int main(int argc, char** argv)
         uint32_t value;
     };
     const std::vector<std::vector<Edit>> programs = {
-        {},                               // the form as written
-        {{0, 0, 10}},                     // a text length of 10
-        {{5, 255, 0}},                    // the text cut out
-        {{4, 0, 0}},                      // a chunk zeroed
-        {{4, 1, 0}},                      // the next chunk zeroed
-        {{3, 0, 0x7FFFFFF0u}},            // the chunk table pointing past its end
-        {{2, 0, 0x10000u}},               // the chunks' end past the table
-        {{1, 0, 0}, {5, 255, 0}},         // no compressed bytes left
-        {{0, 0, 10}, {5, 0, 0x0A00000u}}, // a text length of 10, bytes cut
-        {{6, 0, 9}},                      // the form cut short
-        {{0xF8, 0, 2}},                   // the text cut to a few bytes, stored again
-        {{0xF8, 1, 70001}},               // cut into its second chunk (or anywhere)
-        {{0xF8, 0, 0xFFFFFFF0u}},         // cut near its end
+        {},                               // the form as signed
+        {{0, 0, 0x7FFFFFF0u}},            // a field set
+        {{1, 3, 40}},                     // a bit flipped
+        {{2, 255, 16}},                   // bytes cut out
+        {{3, 4, 100}},                    // bytes put in
+        {{4, 0, 0xFFFFFFF0u}},            // the form cut short
+        {{5, 0, 0}},                      // signed with another key
+        {{0, 9, 200}, {5, 0, 0}},         // a field set, signed with another key
+        {{2, 0, 0x7FFFFFFFu}, {3, 0, 7}}, // a byte cut out and one put in
     };
     for (int form = 0; form < 12; ++form)
         for (size_t i = 0; i < programs.size(); ++i)
@@ -145,11 +142,11 @@ int main(int argc, char** argv)
     std::thread([&stored] { stored = jsb::EncodeSelfHostedCode(); }).join();
     const std::string formDir = std::string(argv[1]) + "/self_hosted_form";
     mkdir(formDir.c_str(), 0755);
-    if (stored.size() <= jsb::kScriptSealSize)
+    // Unsigned as the encoder gives it: the tool signs it when it writes it.
+    if (stored.empty())
         ok = false;
     else
     {
-        stored.resize(stored.size() - jsb::kScriptSealSize);
         std::ofstream out(formDir + "/stored", std::ios::binary);
         out.write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
         ok &= bool(out);

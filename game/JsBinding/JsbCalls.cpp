@@ -21,11 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/CodeSigning/verify/CodeSignature.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
-#include "game/JsBinding/JsbScriptSeal.h"
-#include "game/JsBinding/JsbStoredSourceCheck.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -1656,22 +1655,14 @@ extern "C"
             ErrorString("A precompiled script was empty.");
             return 0;
         }
-        const size_t engineBytes = jsb::SealedScriptLength(bytes, static_cast<size_t>(length));
+        // Decided by origin: the engine's decoder is not made for damaged
+        // input, and no check of the bytes can prove its bytecode sound, so
+        // only a form this build signed is read at all.
+        const size_t engineBytes = codesign::SignedBodyLength(bytes, static_cast<size_t>(length));
         if (engineBytes == 0)
         {
             std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
-                                  "' could not be decoded (damaged or truncated).";
-            ErrorString(message.c_str());
-            return 0;
-        }
-        // The engine reads the stored source by its stated lengths only when
-        // it compiles a function on its first call: a form whose source part
-        // does not match its bytes is refused here, before it is decoded.
-        std::string why;
-        if (jsb::CheckStoredSource(bytes, engineBytes, why) == jsb::StoredSourceVerdict::Damaged)
-        {
-            std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
-                                  "' was refused: its stored source is damaged (" + why + ").";
+                                  "' was refused: it does not carry this build's signature.";
             ErrorString(message.c_str());
             return 0;
         }

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "game/JsBinding/JsbScriptSeal.h"
+#include "Runtime/CodeSigning/verify/CodeSignature.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_self_hosted_detail
@@ -75,20 +75,20 @@ std::vector<uint8_t> EncodeSelfHostedCode()
     if (!made || engineBytes.empty() || id.empty() || id.size() > UINT32_MAX)
         return encoded;
     const uint32_t idLength = static_cast<uint32_t>(id.size());
-    encoded.reserve(kMagicSize + 4 + id.size() + engineBytes.size() + kScriptSealSize);
+    encoded.reserve(kMagicSize + 4 + id.size() + engineBytes.size() + codesign::kSignatureBytes);
     encoded.insert(encoded.end(), kMagic, kMagic + kMagicSize);
     for (int shift = 0; shift < 32; shift += 8)
         encoded.push_back(static_cast<uint8_t>(idLength >> shift));
     encoded.insert(encoded.end(), id.begin(), id.end());
     encoded.insert(encoded.end(), engineBytes.begin(), engineBytes.end());
-    SealEncodedScript(encoded);
     return encoded;
 }
 
-JS::SelfHostedCache OpenSealedSelfHosted(const uint8_t* bytes, size_t length)
+JS::SelfHostedCache OpenSignedSelfHosted(const uint8_t* bytes, size_t length)
 {
     using namespace jsb_self_hosted_detail;
-    const size_t body = SealedScriptLength(bytes, length);
+    // The signature first: nothing of a form this build did not sign is read.
+    const size_t body = codesign::SignedBodyLength(bytes, length);
     if (body < kMagicSize + 4 || std::memcmp(bytes, kMagic, kMagicSize) != 0)
         return JS::SelfHostedCache();
     uint32_t idLength = 0;
@@ -125,7 +125,7 @@ bool UseSelfHostedCache(const char* path)
     close(descriptor);
     if (mapped == MAP_FAILED)
         return false;
-    const JS::SelfHostedCache cache = OpenSealedSelfHosted(static_cast<const uint8_t*>(mapped), size);
+    const JS::SelfHostedCache cache = OpenSignedSelfHosted(static_cast<const uint8_t*>(mapped), size);
     if (cache.empty())
     {
         munmap(mapped, size);

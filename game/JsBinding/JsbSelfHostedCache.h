@@ -17,13 +17,15 @@
 namespace jsb
 {
 // The self-hosted code encoded by a runtime of its own on the calling thread,
-// which must have no engine context, as the file stores it; empty when the
-// engine could not make it. The engine library must be initialised.
+// which must have no engine context, as the file stores it but for the
+// signature its writer appends; empty when the engine could not make it. The
+// engine library must be initialised.
 std::vector<uint8_t> EncodeSelfHostedCode();
 
-// The engine's bytes of a stored self-hosted form: empty when the data is
-// damaged, too short, or made by another engine build.
-JS::SelfHostedCache OpenSealedSelfHosted(const uint8_t* bytes, size_t length);
+// The engine's bytes of a stored self-hosted form: empty when the data does
+// not carry this build's signature, is too short, or was made by another
+// engine build.
+JS::SelfHostedCache OpenSignedSelfHosted(const uint8_t* bytes, size_t length);
 
 // Maps the file read-only for the rest of the process and, when it holds a
 // form this engine build made, has every runtime started from then on (the

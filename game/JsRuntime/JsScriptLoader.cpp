@@ -214,12 +214,15 @@ std::string JsScriptPaths::ScriptRoot()
 void JsScriptPaths::CompileSourcesAhead(const std::string& scriptRoot)
 {
     // The self-hosted code's stored form, when the build made one beside the
-    // scripts: refused unless this engine build made it, and parsed then.
+    // scripts: refused unless this build signed it and this engine build made
+    // it, and parsed then.
     const std::string selfHosted = scriptRoot + "/" + js_script_loader::kSelfHostedFile;
     struct stat status;
     if (stat(selfHosted.c_str(), &status) == 0 && !jsb::UseSelfHostedCache(selfHosted.c_str()))
         ErrorString(
-            ("JsRuntime: " + selfHosted + " is not this script engine's self-hosted code; the engine compiles its own")
+            ("JsRuntime: " + selfHosted +
+             " was refused (not signed by this build, or not this script engine's self-hosted code); the engine "
+             "compiles its own")
                 .c_str());
     std::vector<std::string> paths;
     std::error_code ec;

@@ -464,8 +464,13 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     // cancel goes on with done, or ends the start-up for a mandatory update.
     void AskToDownload(int64_t bytes, DialogAction* start, LoaderDoneCallback* done);
     static constexpr const char* kPackagePath = "/package/";
+    // The fetched index's signature, fetched with the same retries; the index
+    // goes on to OnRemoteIndex only when it verifies.
+    void FetchIndexSignature(System::String* indexUrl, System::ArrayOf<uint8_t>* index, LoaderDoneCallback* done);
     void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done);
     static constexpr const char* kIndexPath = "/index/";
+    // Beside a fetched index: the build's signature of its bytes.
+    static constexpr const char* kIndexSignatureSuffix = ".sig";
     void SaveIndex(bool takeRemoteVersion);
     void SaveVersion();
     void SaveRemoteVersion();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/CodeSigning/verify/CodeSignature.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
@@ -513,11 +514,38 @@ void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
     asset_loader_content::FetchListing(
         this, url,
         WebRequestDoneCallback::FromLambda(
-            [self, done](DazazEngine::Networking::DazazWebRequest* request)
+            [self, url, done](DazazEngine::Networking::DazazWebRequest* request)
             {
                 DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
-                self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
+                self->FetchIndexSignature(url, handler != nullptr ? handler->get_data() : nullptr, done);
             }));
+}
+
+void AssetLoader::FetchIndexSignature(System::String* indexUrl, System::ArrayOf<uint8_t>* index,
+                                      LoaderDoneCallback* done)
+{
+    // The index's digests decide which fetched bundles, and with them which
+    // scripts, are taken: its bytes are used only with the build's signature
+    // of them, which the content's builder writes beside it.
+    System::String* url = asset_loader_content::S(asset_loader_content::U(indexUrl) + kIndexSignatureSuffix);
+    AssetLoader* self = this;
+    StartRoutine(RetryingRequestRoutine::ForLoader(
+        url, int64_t(codesign::kSignatureBytes),
+        WebRequestDoneCallback::FromLambda(
+            [self, indexUrl, index, done](DazazEngine::Networking::DazazWebRequest* request)
+            {
+                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                System::ArrayOf<uint8_t>* signature = handler != nullptr ? handler->get_data() : nullptr;
+                const bool verified = index != nullptr && signature != nullptr &&
+                                      size_t(signature->get_Length()) == codesign::kSignatureBytes &&
+                                      codesign::Verify(index->Data(), size_t(index->get_Length()), signature->Data());
+                if (!verified)
+                    self->ReportError(asset_loader_content::S(
+                        "AssetLoader: the server's bundle index " + asset_loader_content::U(indexUrl) +
+                        " does not carry this build's signature; it is not used"));
+                self->OnRemoteIndex(index, done);
+            }),
+        LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); })));
 }
 
 void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done)

@@ -1,6 +1,5 @@
 #include "Runtime/core/hash/CryptoDigests.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -22,9 +21,7 @@ struct CryptoLibrary
     decltype(&EVP_Digest) digest = nullptr;
     decltype(&EVP_md5) md5 = nullptr;
     decltype(&EVP_sha1) sha1 = nullptr;
-    decltype(&EVP_sha256) sha256 = nullptr;
     decltype(&HMAC) hmac = nullptr;
-    decltype(&CRYPTO_memcmp) equal = nullptr;
 };
 
 [[noreturn]] void Unavailable(const char* name, const char* why)
@@ -45,9 +42,7 @@ const CryptoLibrary& Library()
         library.Resolve(functions.digest, "EVP_Digest");
         library.Resolve(functions.md5, "EVP_md5");
         library.Resolve(functions.sha1, "EVP_sha1");
-        library.Resolve(functions.sha256, "EVP_sha256");
         library.Resolve(functions.hmac, "HMAC");
-        library.Resolve(functions.equal, "CRYPTO_memcmp");
         if (!library.Ready())
             Unavailable(library.Name(), (std::string(library.Missing()) + " is missing").c_str());
         return &functions;
@@ -77,12 +72,6 @@ void Sha1(const void* data, size_t size, uint8_t (&digest)[kSha1Bytes])
         Unavailable(DAZAZ_CRYPTO_LIBRARY, "its SHA-1 digest failed");
 }
 
-void Sha256(const void* data, size_t size, uint8_t (&digest)[kSha256Bytes])
-{
-    if (!Digest(data, size, digest, Library().sha256()))
-        Unavailable(DAZAZ_CRYPTO_LIBRARY, "its SHA-256 digest failed");
-}
-
 bool HmacSha1(const void* key, size_t keySize, const void* data, size_t size, uint8_t (&digest)[kSha1Bytes])
 {
     if (keySize > size_t(INT_MAX))
@@ -93,10 +82,5 @@ bool HmacSha1(const void* key, size_t keySize, const void* data, size_t size, ui
                         static_cast<const unsigned char*>(size > 0 ? data : &kNothing), size, digest,
                         &written) != nullptr &&
            written == kSha1Bytes;
-}
-
-bool ConstantTimeEqual(const void* a, const void* b, size_t size)
-{
-    return size == 0 || Library().equal(a, b, size) == 0;
 }
 } // namespace crypto

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/CodeSigning/sign/CodeSigner.h"
 #include "game/JsBinding/JsbAheadCompile.h"
-#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/tests/JsbTestSession.h"
 #include "tests/support/ChildTest.h"
@@ -16,12 +16,14 @@ namespace JsbSelfHostedCacheTests
 {
 using JsbTests::JsbSession;
 
-// The stored form, made on a thread of its own (the test's thread has the
-// session's context).
+// The stored form as the tool writes it, signed with the build's key, made
+// on a thread of its own (the test's thread has the session's context).
 std::vector<uint8_t> StoredForm()
 {
     std::vector<uint8_t> stored;
     std::thread([&stored] { stored = jsb::EncodeSelfHostedCode(); }).join();
+    if (!stored.empty())
+        codesign::Signer::Build().Append(stored);
     return stored;
 }
 
@@ -31,24 +33,25 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The body again under a fresh seal: only what the header says can refuse it.
-std::vector<uint8_t> Resealed(std::vector<uint8_t> stored)
+// The body signed again (by the build's key unless another is given): only
+// what the header says can refuse it then.
+std::vector<uint8_t> Resigned(std::vector<uint8_t> stored, const codesign::Signer& signer = codesign::Signer::Build())
 {
-    stored.resize(stored.size() - jsb::kScriptSealSize);
-    jsb::SealEncodedScript(stored);
+    stored.resize(stored.size() - codesign::kSignatureBytes);
+    signer.Append(stored);
     return stored;
 }
 
 // The header is the name, a 4-byte length and the build id.
 constexpr size_t kNameBytes = 20;
 
-TEST_F(JsbSession, AStoredSelfHostedFormOpensOnlyWhenThisBuildMadeItAndItIsWhole)
+TEST_F(JsbSession, AStoredSelfHostedFormOpensOnlyWhenThisBuildSignedAndMadeIt)
 {
     const std::vector<uint8_t> stored = StoredForm();
-    ASSERT_GT(stored.size(), kNameBytes + 4 + jsb::kScriptSealSize);
-    const JS::SelfHostedCache whole = jsb::OpenSealedSelfHosted(stored.data(), stored.size());
+    ASSERT_GT(stored.size(), kNameBytes + 4 + codesign::kSignatureBytes);
+    const JS::SelfHostedCache whole = jsb::OpenSignedSelfHosted(stored.data(), stored.size());
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(stored.data() + stored.size() - jsb::kScriptSealSize, whole.data() + whole.size());
+    EXPECT_EQ(stored.data() + stored.size() - codesign::kSignatureBytes, whole.data() + whole.size());
 
     struct Case
     {
@@ -59,27 +62,34 @@ TEST_F(JsbSession, AStoredSelfHostedFormOpensOnlyWhenThisBuildMadeItAndItIsWhole
     std::vector<uint8_t> flipped = stored;
     flipped[stored.size() / 2] ^= 0x40;
     cases.push_back({"a byte of the engine's bytes changed", flipped});
+    std::vector<uint8_t> signatureFlipped = stored;
+    signatureFlipped.back() ^= 0x01;
+    cases.push_back({"a byte of the signature changed", signatureFlipped});
+    cases.push_back({"signed with another key", Resigned(stored, codesign::Signer::Generate())});
+    cases.push_back(
+        {"without its signature", std::vector<uint8_t>(stored.begin(), stored.end() - codesign::kSignatureBytes)});
     std::vector<uint8_t> otherBuild = stored;
     otherBuild[kNameBytes + 4] ^= 0x01;
-    cases.push_back({"another build's id", Resealed(otherBuild)});
+    cases.push_back({"another build's id", Resigned(otherBuild)});
     std::vector<uint8_t> longerId = stored;
     longerId[kNameBytes] += 1;
-    cases.push_back({"an id length past the id", Resealed(longerId)});
+    cases.push_back({"an id length past the id", Resigned(longerId)});
     std::vector<uint8_t> hugeId = stored;
     hugeId[kNameBytes + 3] = 0xFF;
-    cases.push_back({"an id length past the data", Resealed(hugeId)});
+    cases.push_back({"an id length past the data", Resigned(hugeId)});
     std::vector<uint8_t> otherName = stored;
     otherName[0] ^= 0x20;
-    cases.push_back({"another file's name", Resealed(otherName)});
+    cases.push_back({"another file's name", Resigned(otherName)});
     const uint32_t idLength = uint32_t(stored[kNameBytes]) | uint32_t(stored[kNameBytes + 1]) << 8;
     std::vector<uint8_t> headerOnly(stored.begin(), stored.begin() + kNameBytes + 4 + idLength);
-    jsb::SealEncodedScript(headerOnly);
+    codesign::Signer::Build().Append(headerOnly);
     cases.push_back({"no engine bytes", headerOnly});
     cases.push_back({"cut short", std::vector<uint8_t>(stored.begin(), stored.end() - 1)});
-    cases.push_back({"the seal alone", std::vector<uint8_t>(stored.end() - jsb::kScriptSealSize, stored.end())});
+    cases.push_back(
+        {"the signature alone", std::vector<uint8_t>(stored.end() - codesign::kSignatureBytes, stored.end())});
     for (const Case& c : cases)
-        EXPECT_TRUE(jsb::OpenSealedSelfHosted(c.bytes.data(), c.bytes.size()).empty()) << c.what;
-    EXPECT_TRUE(jsb::OpenSealedSelfHosted(nullptr, 0).empty());
+        EXPECT_TRUE(jsb::OpenSignedSelfHosted(c.bytes.data(), c.bytes.size()).empty()) << c.what;
+    EXPECT_TRUE(jsb::OpenSignedSelfHosted(nullptr, 0).empty());
 }
 
 // A session started beside a stored form decodes it: no compile-ahead helper

@@ -11,9 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Runtime/CodeSigning/sign/CodeSigner.h"
 #include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsEngineHost.h"
@@ -766,36 +769,111 @@ TEST_F(JsRuntimeTest, APrecompiledScriptKeepsNothingOfItsBytesOnceItRan)
     EXPECT_EQ("function step399(value) { var doubled = value * 2; return doubled + 399; }", Text("step399.toString()"));
 }
 
-// The self-hosted code's stored form in a script folder: the one the tool
-// writes is taken, anything else is refused with a line naming the file and
-// the engine compiles its own. Once per process: in children.
-TEST_F(JsRuntimeTest, AScriptFoldersStoredSelfHostedCodeIsTakenOnlyWhenThisEngineMadeIt)
+// A precompiled script reaches the engine only as the tool signed it: the
+// loader's require of a form with a changed byte, without its signature or
+// signed with another key fails with one line naming the script, and runs
+// nothing of it; the tool's own form runs.
+TEST_F(JsRuntimeTest, APrecompiledScriptRunsOnlyAsThisBuildSignedIt)
 {
+    using Bytes = std::vector<uint8_t>;
+    const auto scripts = js_test_data::Folder() / "Scripts";
+    const auto source = js_test_data::Folder() / "signed.js";
+    std::ofstream(source) << "var signedRuns = (typeof signedRuns === 'number' ? signedRuns : 0) + 1;\n";
+    const auto compiled = scripts / "signed.jsc";
+    const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " + compiled.string();
+    ASSERT_EQ(0, std::system(command.c_str()));
+    Bytes tool;
+    {
+        std::ifstream in(compiled, std::ios::binary);
+        tool.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(tool.size(), codesign::kSignatureBytes);
     struct Case
     {
         const char* what;
-        bool fromTheTool;
-    } cases[] = {{"the tool's form", true}, {"another file under its name", false}};
+        std::function<void(Bytes&)> change;
+    } cases[] = {
+        {"a byte of its engine part changed", [](Bytes& b) { b[b.size() / 3] ^= 0x08; }},
+        {"without its signature", [](Bytes& b) { b.resize(b.size() - codesign::kSignatureBytes); }},
+        {"signed again with another key",
+         [](Bytes& b)
+         {
+             b.resize(b.size() - codesign::kSignatureBytes);
+             codesign::Signer::Generate().Append(b);
+         }},
+    };
+    JsRuntime::usePrecompiledScripts = true;
+    for (const Case& c : cases)
+    {
+        Bytes bytes = tool;
+        c.change(bytes);
+        std::ofstream(compiled, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        LogCapture log;
+        EXPECT_FALSE(JsRuntime::RequireScript(System::String::New("signed"))) << c.what;
+        EXPECT_EQ(1, log.CountMessages("was refused: it does not carry this build's signature", kLogTypeError))
+            << c.what;
+        EXPECT_EQ("undefined", Text("typeof signedRuns")) << c.what;
+    }
+    std::ofstream(compiled, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(tool.data()), std::streamsize(tool.size()));
+    EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("signed")));
+    JsRuntime::usePrecompiledScripts = false;
+    EXPECT_EQ(1, Number("signedRuns"));
+}
+
+// The self-hosted code's stored form in a script folder: the one the tool
+// writes is taken; a changed byte, another key's signature, the form without
+// its signature or another file are refused with a line naming the file, and
+// the engine compiles its own. Once per process: in children.
+TEST_F(JsRuntimeTest, AScriptFoldersStoredSelfHostedCodeIsTakenOnlyWhenThisBuildSignedIt)
+{
+    using Bytes = std::vector<uint8_t>;
+    struct Case
+    {
+        const char* what;
+        bool taken;
+        std::function<void(Bytes&)> change;
+    } cases[] = {
+        {"the tool's form", true, [](Bytes&) {}},
+        {"a byte of its engine part changed", false, [](Bytes& b) { b[b.size() / 2] ^= 0x10; }},
+        {"its signature changed", false, [](Bytes& b) { b.back() ^= 0x01; }},
+        {"without its signature", false, [](Bytes& b) { b.resize(b.size() - codesign::kSignatureBytes); }},
+        {"signed again with another key", false,
+         [](Bytes& b)
+         {
+             b.resize(b.size() - codesign::kSignatureBytes);
+             codesign::Signer::Generate().Append(b);
+         }},
+        {"another file under its name", false,
+         [](Bytes& b) {
+             b.assign({'n', 'o', 't'});
+         }},
+    };
     for (const Case& c : cases)
         test_support::ExpectPassesInChild(
             [&c]
             {
                 TempFolder folder("jsr-self-hosted");
                 const std::string file = folder.path() + "/SelfHosted.cache";
-                if (c.fromTheTool)
+                const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " --self-hosted " + file;
+                ASSERT_EQ(0, std::system(command.c_str()));
+                Bytes bytes;
                 {
-                    const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " --self-hosted " + file;
-                    ASSERT_EQ(0, std::system(command.c_str()));
+                    std::ifstream in(file, std::ios::binary);
+                    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
                 }
-                else
-                    std::ofstream(file) << "not the engine's self-hosted code";
+                ASSERT_GT(bytes.size(), codesign::kSignatureBytes);
+                c.change(bytes);
+                std::ofstream(file, std::ios::binary | std::ios::trunc)
+                    .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
                 LogCapture log;
                 JsScriptPaths::CompileSourcesAhead(folder.path());
-                EXPECT_EQ(c.fromTheTool, !jsb::SelfHostedCacheInUse().empty()) << c.what;
-                EXPECT_EQ(c.fromTheTool ? 0 : 1,
+                EXPECT_EQ(c.taken, !jsb::SelfHostedCacheInUse().empty()) << c.what;
+                EXPECT_EQ(c.taken ? 0 : 1,
                           log.CountMessages("JsRuntime: " + file +
-                                                " is not this script engine's self-hosted code; the engine "
-                                                "compiles its own",
+                                                " was refused (not signed by this build, or not this script engine's "
+                                                "self-hosted code); the engine compiles its own",
                                             kLogTypeError))
                     << c.what;
             });

@@ -53,6 +53,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/CodeSignatures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PreferenceHome.h"
@@ -2410,7 +2411,9 @@ protected:
         System::ArrayOf<uint8_t>* bytes = remoteIndex->ToBytes(true);
         LoopbackHttpReply reply;
         reply.body.assign(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length());
-        m_Server.Route(std::string(AssetLoader::kIndexPath) + U(BundleIndex::CompressedIndexFileNameOf(2)), reply);
+        m_Server.Route(IndexPath(), reply);
+        m_IndexBytes = reply.body;
+        RouteSignature(test_support::SignatureOf(m_IndexBytes, codesign::Signer::Build()));
         m_Server.Route("/fresh_2", "new content");
         m_Remote = ro2ded::New<VersionInfo>();
         // A test may replace the loader's remote version: this handle keeps
@@ -2433,6 +2436,18 @@ protected:
         return m_Loader->CheckIndexVersion(LoaderDoneCallback::FromLambda([] { Events().push_back("done"); }));
     }
 
+    static std::string IndexPath()
+    {
+        return std::string(AssetLoader::kIndexPath) + U(BundleIndex::CompressedIndexFileNameOf(2));
+    }
+    void RouteSignature(const std::string& signature)
+    {
+        LoopbackHttpReply reply;
+        reply.body = signature;
+        m_Server.Route(IndexPath() + AssetLoader::kIndexSignatureSuffix, reply);
+    }
+
+    std::string m_IndexBytes;
     VersionInfo* m_Remote = nullptr;
     uint32_t m_RemoteHandle = 0;
 };
@@ -2446,6 +2461,60 @@ TEST_F(IndexCheckTest, OnTheLocalNetworkTheUpdateStartsWithoutAsking)
     EXPECT_EQ(m_Loader->backgroundMode, 1);
     EXPECT_EQ(m_Loader->index->revision, 2);
     EXPECT_TRUE(std::filesystem::exists(Downloaded("fresh_2")));
+}
+
+// The fetched index decides by its digests which fetched bundles (and their
+// scripts) are taken: without this build's signature of its bytes beside it
+// it is not used, and the update fails with a line naming it; nothing is
+// downloaded and the index stays as it was.
+TEST_F(IndexCheckTest, AnIndexWithoutThisBuildsSignatureEndsInAFailedUpdate)
+{
+    const std::string good = test_support::SignatureOf(m_IndexBytes, codesign::Signer::Build());
+    struct Case
+    {
+        const char* what;
+        std::string signature;
+        bool routed;
+    };
+    std::string flipped = good;
+    flipped[10] = char(flipped[10] ^ 0x04);
+    const Case cases[] = {
+        {"another key's signature", test_support::SignatureOf(m_IndexBytes, codesign::Signer::Generate()), true},
+        {"the signature of other bytes", test_support::SignatureOf(m_IndexBytes + "x", codesign::Signer::Build()), true},
+        {"a byte of the signature changed", flipped, true},
+        {"half a signature", good.substr(0, 32), true},
+        {"an empty signature file", "", true},
+        {"no signature file", "", false},
+    };
+    const std::string refused = "error:AssetLoader: the server's bundle index " + m_Server.Url(IndexPath()) +
+                                " does not carry this build's signature; it is not used";
+    for (const Case& c : cases)
+    {
+        Events().clear();
+        m_Loader->failed = false;
+        if (c.routed)
+            RouteSignature(c.signature);
+        else
+        {
+            LoopbackHttpReply missing;
+            missing.status = 404;
+            missing.reason = "Not Found";
+            m_Server.Route(IndexPath() + AssetLoader::kIndexSignatureSuffix, missing);
+        }
+        EXPECT_FALSE(Check()) << c.what;
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000)) << c.what;
+        ASSERT_EQ(1u, Events().size()) << c.what;
+        if (c.routed)
+            EXPECT_EQ(refused, Events()[0]) << c.what;
+        else
+            EXPECT_NE(std::string::npos,
+                      Events()[0].find(m_Server.Url(IndexPath()) + AssetLoader::kIndexSignatureSuffix))
+                << Events()[0];
+        EXPECT_TRUE(m_Loader->failed) << c.what;
+        EXPECT_EQ(m_Loader->index->revision, 1) << c.what;
+        EXPECT_EQ(m_Loader->index->GetEntry(S("fresh")), nullptr) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Downloaded("fresh_2"))) << c.what;
+    }
 }
 
 TEST_F(IndexCheckTest, OffTheLocalNetworkDecliningAMandatoryUpdateReportsANullError)

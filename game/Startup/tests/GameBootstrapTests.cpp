@@ -31,6 +31,7 @@
 #include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
+#include "tests/support/CodeSignatures.h"
 #include "tests/support/LogCapture.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -547,8 +548,10 @@ protected:
         const std::string indexPath = m_Folder.path() + "/remote-index";
         BundleIndex::Write(remoteIndex, S(indexPath), true);
         std::ifstream indexFile(indexPath, std::ios::binary);
-        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(5)),
-                       std::string(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>()));
+        const std::string indexBytes((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
+        const std::string indexUrl = content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(5));
+        m_Server.Route(indexUrl, indexBytes);
+        m_Server.Route(indexUrl + AssetLoader::kIndexSignatureSuffix, test_support::SignatureOf(indexBytes));
         m_Content = content;
     }
 
@@ -597,9 +600,10 @@ TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAc
         int requests;
     } cases[] = {
         // The index is not asked about again once the package was accepted.
-        {"both accepted", {true}, true, 5, 6},
-        {"both declined", {false, false}, false, 0, 5},
-        {"only the index accepted", {false, true}, false, 5, 5},
+        // The index comes with its signature, two requests.
+        {"both accepted", {true}, true, 5, 7},
+        {"both declined", {false, false}, false, 0, 6},
+        {"only the index accepted", {false, true}, false, 5, 6},
     };
     for (const auto& c : cases)
     {
@@ -1001,7 +1005,9 @@ protected:
         System::ArrayOf<uint8_t>* index = remote->ToBytes(true);
         LoopbackHttpReply reply;
         reply.body.assign(reinterpret_cast<const char*>(index->Data()), index->get_Length());
-        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(1)), reply);
+        const std::string indexUrl = content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(1));
+        m_Server.Route(indexUrl, reply);
+        m_Server.Route(indexUrl + AssetLoader::kIndexSignatureSuffix, test_support::SignatureOf(reply.body));
     }
 
     std::vector<::Object*> m_Scene;

@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/CodeSigning/sign/CodeSigner.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 
@@ -136,7 +136,7 @@ bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* 
         return false;
     }
     encoded.assign(buffer.begin(), buffer.end());
-    jsb::SealEncodedScript(encoded);
+    codesign::Signer::Build().Append(encoded);
     return true;
 }
 
@@ -149,7 +149,7 @@ bool EncodeScriptWithCompressedSource(JSContext* cx, const char* source, size_t 
     constexpr size_t kShortestCompressedSource = 256;
     if (length < kShortestCompressedSource)
         return true;
-    const size_t asCompiled = encoded.size() - jsb::kScriptSealSize;
+    const size_t asCompiled = encoded.size() - codesign::kSignatureBytes;
     for (const int waitMs : {10, 100, 1000})
     {
         std::vector<uint8_t> compressed = jsprecompiler_detail::EncodeAfterCompression(
@@ -157,7 +157,7 @@ bool EncodeScriptWithCompressedSource(JSContext* cx, const char* source, size_t 
         JS_ClearPendingException(cx);
         if (!compressed.empty() && compressed.size() < asCompiled)
         {
-            jsb::SealEncodedScript(compressed);
+            codesign::Signer::Build().Append(compressed);
             encoded = std::move(compressed);
             return true;
         }
@@ -216,13 +216,14 @@ int WriteSelfHostedFile(const char* outputPath)
     jsb::InstallBuildIdOp();
     if (!JS_Init())
         return 1;
-    const std::vector<uint8_t> encoded = jsb::EncodeSelfHostedCode();
+    std::vector<uint8_t> encoded = jsb::EncodeSelfHostedCode();
     JS_ShutDown();
     if (encoded.empty())
     {
         ErrorString("The self-hosted code could not be encoded.");
         return 1;
     }
+    codesign::Signer::Build().Append(encoded);
     return jsprecompiler_detail::WriteOutput(outputPath, encoded) ? 0 : 1;
 }
 } // namespace JsPrecompiler

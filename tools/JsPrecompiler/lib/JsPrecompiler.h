@@ -9,7 +9,8 @@ struct JSContext;
 namespace JsPrecompiler
 {
 // Compiles UTF-8 source as a global script and encodes it for the binding
-// layer, sealed with its digest (game/JsBinding/JsbScriptSeal.h). The context's realm must be entered. False (with a
+// layer, signed with the build's key (Runtime/CodeSigning), without which
+// the layer refuses it. The context's realm must be entered. False (with a
 // logged error) when the source does not compile or cannot be encoded.
 bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* fileName,
                   std::vector<uint8_t>& encoded);
@@ -26,8 +27,9 @@ bool EncodeScriptWithCompressedSource(JSContext* cx, const char* source, size_t 
 // 0 on success.
 int PrecompileFile(const char* inputPath, const char* outputPath);
 
-// Writes the engine's self-hosted code in the form a session started beside
-// it decodes instead of parsing (game/JsBinding/JsbSelfHostedCache.h).
+// Writes the engine's self-hosted code, signed with the build's key, in the
+// form a session started beside it decodes instead of parsing
+// (game/JsBinding/JsbSelfHostedCache.h).
 // 0 on success.
 int WriteSelfHostedFile(const char* outputPath);
 } // namespace JsPrecompiler

@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/CodeSigning/sign/CodeSigner.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
@@ -481,6 +484,30 @@ bool WriteGameSceneBundle(const SampleProject& game, const std::string& assetFol
            AddIndexEntry(index, entry, path, error);
 }
 
+// The player takes a fetched index (and with its digests the fetched
+// bundles' scripts) only with the build's signature of its bytes, which
+// travels beside it as a file of its own.
+bool SignIndex(const std::string& indexPath, std::string& error)
+{
+    std::ifstream in(indexPath, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in)
+    {
+        error = indexPath + ": the written index does not read back";
+        return false;
+    }
+    uint8_t signature[codesign::kSignatureBytes];
+    codesign::Signer::Build().Sign(bytes.data(), bytes.size(), signature);
+    const std::string signaturePath = indexPath + AssetLoader::kIndexSignatureSuffix;
+    std::ofstream out(signaturePath, std::ios::binary | std::ios::trunc);
+    if (!out.write(reinterpret_cast<const char*>(signature), sizeof(signature)) || !out.flush())
+    {
+        error = signaturePath + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
 // The root bundles in the content's asset folder, under their entry paths,
 // and the compressed bundle index of the version record's revision listing
 // them with their sizes and digests. The game root's prefab carries the
@@ -525,8 +552,9 @@ bool WriteRootBundles(const SampleRoad& road, const SampleProject& game, const s
     const std::string indexFolder = assetFolder + AssetLoader::kIndexPath;
     std::error_code ec;
     fs::create_directories(indexFolder, ec);
-    BundleIndex::Write(index, S(indexFolder + U(BundleIndex::CompressedIndexFileNameOf(revision))), true);
-    return true;
+    const std::string indexPath = indexFolder + U(BundleIndex::CompressedIndexFileNameOf(revision));
+    BundleIndex::Write(index, S(indexPath), true);
+    return SignIndex(indexPath, error);
 }
 
 // The loading screen's pictures: the listed PNG textures of the project as

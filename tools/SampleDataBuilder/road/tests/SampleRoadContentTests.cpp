@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/CodeSigning/verify/CodeSignature.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/road/SampleRoadContent.h"
@@ -157,6 +158,12 @@ TEST(SampleRoadContentTest, WritesTheBundleAndTheContentForTheHost)
     // after the project's scene.
     const std::string assets = content + "/content/res/ios/assets";
     EXPECT_GT(fs::file_size(assets + "/index/index_1.zbin"), 0u);
+    // Beside it, the build's signature of its bytes, which the player asks for.
+    const std::string index = ReadText(assets + "/index/index_1.zbin");
+    const std::string signature = ReadText(assets + "/index/index_1.zbin.sig");
+    ASSERT_EQ(codesign::kSignatureBytes, signature.size());
+    EXPECT_TRUE(codesign::Verify(reinterpret_cast<const uint8_t*>(index.data()), index.size(),
+                                 reinterpret_cast<const uint8_t*>(signature.data())));
     for (const char* bundle : {"gameroot_1", "scriptroot_1", "scene/harbour_1"})
         EXPECT_EQ("DazazFS", ReadText(assets + "/" + bundle).substr(0, 7)) << bundle;
     EXPECT_FALSE(fs::exists(assets + "/scene/harbour_1.level"));

@@ -1,8 +1,7 @@
-// The check of a precompiled script's stored source runs on every script at
+// The signature check of a precompiled script runs on every script at
 // start-up, before the engine decodes it: its cost on the sample's script
-// glue (the largest form the player runs), as the tool writes it (the text
-// compressed) and with the text as it stands (where the walk of the
-// compiled part is nearly all the check does), against decoding the form.
+// glue (the largest form the player runs) as the tool writes it, against
+// decoding the form.
 #include <benchmark/benchmark.h>
 
 #include <js/Transcoding.h>
@@ -15,76 +14,56 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/CodeSigning/verify/CodeSignature.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "game/JsBinding/JsbApi.h"
-#include "game/JsBinding/JsbScriptSeal.h"
-#include "game/JsBinding/JsbStoredSourceCheck.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
 
-namespace stored_source_bench
+namespace signature_check_bench
 {
 int32_t IgnoreError(JSContext*, const char*, JSErrorReport*)
 {
     return 0;
 }
 
-struct GlueForms
+// The glue as the tool signs it.
+const std::vector<uint8_t>& SignedGlue()
 {
-    std::vector<uint8_t> compressed;
-    std::vector<uint8_t> plain;
-};
-
-const GlueForms& Forms()
-{
-    static const GlueForms forms = []
+    static const std::vector<uint8_t> form = []
     {
-        GlueForms made;
+        std::vector<uint8_t> made;
         jsb_InitEngine(IgnoreError, nullptr, nullptr, nullptr, nullptr);
         std::ifstream in(DAZAZ_JS_BINDINGS_GLUE, std::ios::binary);
         const std::string glue((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (glue.empty() ||
-            !JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), glue.data(), glue.size(), "JsBindings.js",
-                                                             made.compressed) ||
-            !JsPrecompiler::EncodeScript(jsb::Context(), glue.data(), glue.size(), "JsBindings.js", made.plain))
+        if (glue.empty() || !JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), glue.data(), glue.size(),
+                                                                             "JsBindings.js", made))
             std::abort();
-        made.compressed.resize(made.compressed.size() - jsb::kScriptSealSize);
-        made.plain.resize(made.plain.size() - jsb::kScriptSealSize);
         return made;
     }();
-    return forms;
+    return form;
 }
 
-void Check(benchmark::State& state, const std::vector<uint8_t>& form)
+void SignatureCheckOfTheGlue(benchmark::State& state)
 {
-    std::string why;
+    const std::vector<uint8_t>& form = SignedGlue();
     for (auto _ : state)
     {
-        const jsb::StoredSourceVerdict verdict = jsb::CheckStoredSource(form.data(), form.size(), why);
-        if (verdict != jsb::StoredSourceVerdict::Sound)
-            state.SkipWithError(why.c_str());
-        benchmark::DoNotOptimize(verdict);
+        const size_t body = codesign::SignedBodyLength(form.data(), form.size());
+        if (body == 0)
+            state.SkipWithError("the glue's signature does not verify");
+        benchmark::DoNotOptimize(body);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(form.size()));
 }
-
-void CheckOfTheCompressedGlue(benchmark::State& state)
-{
-    Check(state, Forms().compressed);
-}
-BENCHMARK(CheckOfTheCompressedGlue)->Unit(benchmark::kMicrosecond);
-
-void CheckOfThePlainGlue(benchmark::State& state)
-{
-    Check(state, Forms().plain);
-}
-BENCHMARK(CheckOfThePlainGlue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SignatureCheckOfTheGlue)->Unit(benchmark::kMicrosecond);
 
 // What the check precedes: the engine's decode of the same form, reading
 // the bytes where they are as the binding has it.
-void DecodeOfTheCompressedGlue(benchmark::State& state)
+void DecodeOfTheGlue(benchmark::State& state)
 {
-    const std::vector<uint8_t>& form = Forms().compressed;
+    const std::vector<uint8_t>& signedForm = SignedGlue();
+    const std::vector<uint8_t> form(signedForm.begin(), signedForm.end() - codesign::kSignatureBytes);
     JSContext* cx = jsb::Context();
     for (auto _ : state)
     {
@@ -98,8 +77,8 @@ void DecodeOfTheCompressedGlue(benchmark::State& state)
         benchmark::DoNotOptimize(stencil.get());
     }
 }
-BENCHMARK(DecodeOfTheCompressedGlue)->Unit(benchmark::kMicrosecond);
-} // namespace stored_source_bench
+BENCHMARK(DecodeOfTheGlue)->Unit(benchmark::kMicrosecond);
+} // namespace signature_check_bench
 
 int main(int argc, char** argv)
 {
