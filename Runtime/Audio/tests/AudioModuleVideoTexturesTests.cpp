@@ -1,15 +1,31 @@
 // The engine reaches the live video textures through the audio module: its
-// per-frame update and its stop walk every listed texture.
+// per-frame update, its stop and its two further notifications walk every
+// listed texture.
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Graphics/Texture/WebCamTexture.h"
+#include "Runtime/core/modules/IAudio.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/NSRunLoop.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace
 {
+// Counts the notifications no video texture class of the engine acts on.
+class CountingVideoTexture : public BaseVideoTexture
+{
+    REGISTER_CLASS(CountingVideoTexture, BaseVideoTexture);
+
+public:
+    CountingVideoTexture(MemoryLabel label, ObjectCreationMode mode) : BaseVideoTexture(label, mode) {}
+    void Update() override {}
+    void Suspend() override { ++suspends; }
+    void Resume() override { ++resumes; }
+    int suspends = 0;
+    int resumes = 0;
+};
+
 TEST(AudioModuleVideoTextures, UpdateAndStopWalkTheLiveTextures)
 {
     StartObjectWorld([](TypeRegistry&) {});
@@ -34,6 +50,30 @@ TEST(AudioModuleVideoTextures, UpdateAndStopWalkTheLiveTextures)
 
     Object::Delete(texture);
     AVCaptureDevice::Reset();
+    StopObjectWorld();
+}
+
+TEST(AudioModuleVideoTextures, TheFurtherNotificationsSuspendAndResumeEveryListedTexture)
+{
+    StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<CountingVideoTexture>(registry, 9371); });
+    CountingVideoTexture* first = CreateObject<CountingVideoTexture>();
+    CountingVideoTexture* second = CreateObject<CountingVideoTexture>();
+    first->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    second->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    RegisterAudioModule();
+    IAudio* audio = GetAudioModule();
+    ASSERT_NE(nullptr, audio);
+    audio->VideoTextureHookA();
+    EXPECT_EQ(1, first->suspends);
+    EXPECT_EQ(1, second->suspends);
+    EXPECT_EQ(0, first->resumes);
+    audio->VideoTextureHookB();
+    EXPECT_EQ(1, first->resumes);
+    EXPECT_EQ(1, second->resumes);
+    EXPECT_EQ(1, second->suspends);
+    UnregisterAudioModule();
+    Object::Delete(second);
+    Object::Delete(first);
     StopObjectWorld();
 }
 } // namespace
