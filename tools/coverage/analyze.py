@@ -547,16 +547,24 @@ class Analysis:
             if THUNK.match(src.split(":")[-1]):
                 thunked.update(cov.by_name[d] for d in dsts if d in cov.by_name)
 
+        decided = {}
+
         def through_table(fn):
-            if fn.key in thunked:
-                return True
-            if by_name:
-                return hierarchy.slot(fn) in dispatched
-            if method_name(fn.display) == "~" and fn.game > 0:
-                return True
-            if fn.key in self.indirect_from_tests:
-                return False
-            return hierarchy.dispatched_within(fn, self.indirect)
+            # The same override turns up in many tables and walks: decided once.
+            answer = decided.get(fn.key)
+            if answer is None:
+                if fn.key in thunked:
+                    answer = True
+                elif by_name:
+                    answer = hierarchy.slot(fn) in dispatched
+                elif method_name(fn.display) == "~" and fn.game > 0:
+                    answer = True
+                elif fn.key in self.indirect_from_tests:
+                    answer = False
+                else:
+                    answer = hierarchy.dispatched_within(fn, self.indirect)
+                decided[fn.key] = answer
+            return answer
         names_of = defaultdict(list)
         for name, key in cov.by_name.items():
             names_of[key].append(name)
