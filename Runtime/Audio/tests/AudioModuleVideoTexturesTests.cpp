@@ -53,12 +53,20 @@ TEST(AudioModuleVideoTextures, UpdateAndStopWalkTheLiveTextures)
     StopObjectWorld();
 }
 
+// Both notifications reach every listed texture through the registered
+// module; a camera texture, which does not act on them, captures on.
 TEST(AudioModuleVideoTextures, TheFurtherNotificationsSuspendAndResumeEveryListedTexture)
 {
     StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<CountingVideoTexture>(registry, 9371); });
+    AVCaptureDevice::Reset();
+    AVCaptureDevice::SetVideoDevices({{"Back", false}});
+    NSRunLoop::mainRunLoop().bindToCurrentThread();
     CountingVideoTexture* first = CreateObject<CountingVideoTexture>();
-    CountingVideoTexture* second = CreateObject<CountingVideoTexture>();
     first->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    WebCamTexture* camera = WebCamTexture::Create(core::string(), 4, 4, 30.0f);
+    camera->Play();
+    ASSERT_TRUE(camera->IsCreated());
+    CountingVideoTexture* second = CreateObject<CountingVideoTexture>();
     second->AwakeAfterLoad(kDefaultAwakeFromLoad);
     RegisterAudioModule();
     IAudio* audio = GetAudioModule();
@@ -71,9 +79,14 @@ TEST(AudioModuleVideoTextures, TheFurtherNotificationsSuspendAndResumeEveryListe
     EXPECT_EQ(1, first->resumes);
     EXPECT_EQ(1, second->resumes);
     EXPECT_EQ(1, second->suspends);
+    EXPECT_TRUE(camera->IsPlaying());
+    EXPECT_TRUE(camera->IsCreated());
+    EXPECT_EQ(1u, CameraCaptureController::Running().size());
     UnregisterAudioModule();
     Object::Delete(second);
+    Object::Delete(camera);
     Object::Delete(first);
+    AVCaptureDevice::Reset();
     StopObjectWorld();
 }
 } // namespace
