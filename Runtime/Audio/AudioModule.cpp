@@ -58,8 +58,14 @@ void AudioModule::PauseVideoTextures()
 {
     BaseVideoTexture::PauseVideoTextures();
 }
-void AudioModule::VideoTextureHookA() {}
-void AudioModule::VideoTextureHookB() {}
+void AudioModule::VideoTextureHookA()
+{
+    BaseVideoTexture::SuspendVideoTextures();
+}
+void AudioModule::VideoTextureHookB()
+{
+    BaseVideoTexture::ResumeVideoTextures();
+}
 
 int GetAudioTypeFromExtension(const char* nameOrUrl)
 {

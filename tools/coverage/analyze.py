@@ -23,10 +23,18 @@ in the suite:
     reached (by any of these, in turn), or of a static initialiser, names it
     (a call a template's instantiation makes, a call the compiler adds, a
     table or virtual table it holds), where the source of that function
-    names it on no line; through a virtual table only where a non-test
-    indirect call ran into a method of its name and parameters;
+    names it on no line; an override held in a virtual table only on
+    evidence from non-test code (below);
   - it is a program's main.
 Otherwise it is run only from tests.
+
+An override the walk finds in a virtual table counts as reached through it
+when a thunk of the table holds it (the profile never names a thunk as a
+target), or it is a destructor the game runs; else not when the value
+profile recorded indirect calls into it from test code only; else, with no
+record of it at all, only when a non-test call site went to a method of its
+name and parameters in a class of its own hierarchy (the two classes share a
+base class whose table holds that method or a pure slot).
 """
 import argparse
 import bisect
@@ -50,9 +58,12 @@ TEST_PATH = re.compile(r"(^|/)(tests|bench|fuzz)/")
 CODE = 0  # llvm-cov's kind of a code region
 STATIC_INIT = re.compile(r"_GLOBAL__sub_I_|__cxx_global_var_init")
 # A virtual table; a thunk it holds for an override of a second base's method
-# (the profile never names a thunk as an indirect call's target).
+# (the profile never names a thunk as an indirect call's target); a class's
+# type information, which names its base classes' (tools/coverage/objects.py).
 VIRTUAL_TABLE = re.compile(r"_ZTV")
 THUNK = re.compile(r"_ZT[hvc]")
+TYPE_INFO = re.compile(r"_ZTI")
+PURE_VIRTUAL = "__cxa_pure_virtual"
 
 
 def is_test(rel):
@@ -316,49 +327,149 @@ def resolve_references(cov, refs, usr_key):
     return out
 
 
+class IndirectCalls:
+    """What the value profile recorded of the suite's indirect calls."""
+
+    def __init__(self):
+        self.reached = defaultdict(set)  # target key -> the non-test functions whose calls went to it
+        self.from_tests = set()  # target keys test code's indirect calls went to
+        # (caller, site, count) of non-test calls to a target the profile
+        # has no name for: a system library's function handed a callback's
+        # caller, or code the profile holds no name for.
+        self.nameless = []
+        self.records = 0  # target records of non-test callers
+
+
 def read_indirect_targets(path, cov):
-    """(Target key -> the non-test functions whose indirect calls reached it;
-    the records whose target has no name in the profile, as (caller, site,
-    count) rows: a target outside the profiled code, such as a system
-    library's function handed a callback's caller, or code the profile holds
-    no name for.)"""
-    reached = defaultdict(set)
-    nameless = []
-    records = 0
+    calls = IndirectCalls()
     caller = None
-    caller_name = None
+    caller_is_test = False
     with open(path) as f:
         for line in f:
             if line.startswith("  ") and not line.startswith("   ") and line.rstrip().endswith(":"):
                 caller_name = line.strip()[:-1]
                 caller = cov.by_name.get(caller_name)
-            elif line.startswith("\t[") and caller is not None:
+                caller_is_test = caller is None and caller_name in cov.test_names
+            elif line.startswith("\t[") and (caller is not None or caller_is_test):
                 # "\t[  0, _ZN3Foo3barEv,         12 ] (100.00%)"
                 parts = line.strip()[1:].split("]")[0].split(",")
-                if len(parts) >= 3 and int(parts[-1]) > 0:
-                    records += 1
-                    target_name = parts[1].strip()
-                    if not target_name:
-                        nameless.append((caller, int(parts[0]), int(parts[-1])))
-                        continue
-                    target = cov.by_name.get(target_name)
-                    if target is not None and target != caller:
-                        reached[target].add(caller)
-    return reached, nameless, records
+                if len(parts) < 3 or int(parts[-1]) <= 0:
+                    continue
+                target_name = parts[1].strip()
+                target = cov.by_name.get(target_name) if target_name else None
+                if caller_is_test:
+                    if target is not None:
+                        calls.from_tests.add(target)
+                    continue
+                calls.records += 1
+                if not target_name:
+                    calls.nameless.append((caller, int(parts[0]), int(parts[-1])))
+                elif target is not None and target != caller:
+                    calls.reached[target].add(caller)
+    return calls
+
+
+class Hierarchy:
+    """The classes of the non-test objects, read from their virtual tables
+    and type information: which tables hold a function, the base classes of
+    each class, and which methods (name and parameters) each table holds."""
+
+    def __init__(self, cov, edges):
+        self.cov = cov
+        self.classes_of = defaultdict(set)  # function key -> classes whose table holds it
+        self.slots = defaultdict(set)  # class -> the slots its table holds
+        self.pure = set()  # classes whose table holds a pure slot
+        self.tables = set()
+        self.bases = defaultdict(set)
+        for src, dsts in edges.items():
+            kind = src.split(":")[-1][:4]
+            if kind == "_ZTV":
+                cls = self.class_of(src)
+                self.tables.add(cls)
+                for d in dsts:
+                    key = cov.by_name.get(d)
+                    if key is not None:
+                        self.classes_of[key].add(cls)
+                        self.slots[cls].add(self.slot(cov.functions[key]))
+                    elif d == PURE_VIRTUAL:
+                        self.pure.add(cls)
+            elif kind == "_ZTI":
+                cls = self.class_of(src)
+                self.bases[cls].update(self.class_of(d) for d in dsts if TYPE_INFO.match(d.split(":")[-1]))
+        self._ancestors = {}
+
+    @staticmethod
+    def class_of(symbol):
+        """'_ZTV3Foo' and '_ZTI3Foo' -> '3Foo' (a local one keeps its unit)."""
+        unit, _, name = symbol.rpartition(":")
+        return (unit + ":" if unit else "") + name[4:]
+
+    @staticmethod
+    def slot(fn):
+        """A method's name and parameters; every destructor shares one."""
+        name = method_name(fn.display)
+        return (name, "" if name == "~" else fn.parameters)
+
+    def ancestors(self, cls):
+        out = self._ancestors.get(cls)
+        if out is None:
+            out, work = set(), [cls]
+            while work:
+                c = work.pop()
+                if c not in out:
+                    out.add(c)
+                    work.extend(self.bases.get(c, ()))
+            self._ancestors[cls] = out
+        return out
+
+    def related(self, a, b, slot):
+        """Whether classes a and b share a base (themselves included) whose
+        table holds the slot or a pure one, or that has no table here."""
+        for base in self.ancestors(a) & self.ancestors(b):
+            if slot in self.slots.get(base, ()) or base in self.pure or base not in self.tables:
+                return True
+        return False
+
+    def dispatched_within(self, fn, indirect):
+        """Whether a non-test indirect call went to fn's method in a class of
+        fn's own hierarchy: the targets of non-test call sites (indirect)
+        with fn's slot, held by a table of a class related to fn's."""
+        slot = self.slot(fn)
+        mine = self.classes_of.get(fn.key, ())
+        for target in self._targets_by_slot(indirect).get(slot, ()):
+            for theirs in self.classes_of.get(target, ()):
+                if any(self.related(cls, theirs, slot) for cls in mine):
+                    return True
+        return False
+
+    def _targets_by_slot(self, indirect):
+        if getattr(self, "_by_slot_for", None) is not indirect:
+            self._by_slot = defaultdict(list)
+            for key in indirect:
+                self._by_slot[self.slot(self.cov.functions[key])].append(key)
+            self._by_slot_for = indirect
+        return self._by_slot
 
 
 class Analysis:
-    def __init__(self, cov, refs, indirect, usr_key, objects):
+    def __init__(self, cov, refs, calls, usr_key, objects):
         self.cov = cov
         self.edges, self.object_calls = objects
         self.refs_to = defaultdict(list)  # target usr -> references
         for r in refs:
             self.refs_to[r.target].append(r)
-        self.indirect = indirect
+        self.indirect = calls.reached
+        self.indirect_from_tests = calls.from_tests
         self.usr_key = usr_key
         self._naming = {}
         self.reached_tables = self.follow_tables(refs)
+        self.hierarchy = Hierarchy(cov, self.edges)
         self.object_reach = self.walk_objects()
+        # What the walk reached by the name match alone of an override held
+        # in a table (a non-test indirect call into any method of its name
+        # and parameters): the rule before the evidence rule, for the count
+        # of the rows that moved.
+        self.object_reach_by_name = self.walk_objects(by_name=True)
 
     def follow_tables(self, refs):
         """Tables (variables) a non-test line that ran reaches, directly or
@@ -406,7 +517,7 @@ class Analysis:
             return "program entry"
         return None
 
-    def walk_objects(self):
+    def walk_objects(self, by_name=False):
         """Function key -> the function (key) or static initialiser (name)
         whose object code reached it: directly, or through data (tables,
         slots, virtual tables) and code from outside the repository (the
@@ -421,24 +532,39 @@ class Analysis:
         naming the callee (a dependent or compiler-made call); where it sees
         one, that line's count decides."""
         cov = self.cov
-        # The methods a non-test indirect call went to, by name and
-        # parameters: an override counts as reached through its class's
-        # virtual table only where a call into a hierarchy at that method ran
-        # (every destructor shares one). A call through a thunk (an override
-        # of a second base's method) reaches the profile without a name, so
-        # there the table counts as the walk from reached code found it.
-        def slot(fn):
-            name = method_name(fn.display)
-            return (name, "" if name == "~" else fn.parameters)
-
-        dispatched = {slot(cov.functions[k]) for k in self.indirect}
+        # An override held in a virtual table counts as reached through it
+        # only on evidence from non-test code (the module's description): a
+        # thunk of the table holds it, the game runs it (a destructor: a
+        # deleting destructor carries no profile name), or, with no record of
+        # it in the value profile, a non-test call site went to the method in
+        # a class of its own hierarchy. Recorded calls from tests alone are
+        # no evidence. With by_name, the older rule: any non-test indirect
+        # call into a method of that name and parameters.
+        hierarchy = self.hierarchy
+        dispatched = {hierarchy.slot(cov.functions[k]) for k in self.indirect}
         thunked = set()
         for src, dsts in self.edges.items():
             if THUNK.match(src.split(":")[-1]):
                 thunked.update(cov.by_name[d] for d in dsts if d in cov.by_name)
 
-        def held_by_thunk(fn):
-            return fn.key in thunked
+        decided = {}
+
+        def through_table(fn):
+            # The same override turns up in many tables and walks: decided once.
+            answer = decided.get(fn.key)
+            if answer is None:
+                if fn.key in thunked:
+                    answer = True
+                elif by_name:
+                    answer = hierarchy.slot(fn) in dispatched
+                elif method_name(fn.display) == "~" and fn.game > 0:
+                    answer = True
+                elif fn.key in self.indirect_from_tests:
+                    answer = False
+                else:
+                    answer = hierarchy.dispatched_within(fn, self.indirect)
+                decided[fn.key] = answer
+            return answer
         names_of = defaultdict(list)
         for name, key in cov.by_name.items():
             names_of[key].append(name)
@@ -475,7 +601,7 @@ class Analysis:
                     if target == key or target in reached:
                         continue
                     fn = cov.functions[target]
-                    if in_table and slot(fn) not in dispatched and not held_by_thunk(fn):
+                    if in_table and not through_table(fn):
                         seen.discard(dst)  # another road to it may count
                         continue
                     if key is not None and named_in_source(fn, cov.functions[key]):
@@ -486,12 +612,12 @@ class Analysis:
                         work.extend((name, target) for name in names_of[target])
         return reached
 
-    def reached_by(self, fn):
+    def reached_by(self, fn, by_name=False):
         """How non-test code reached fn in the suite (None: it did not)."""
         how = self.reached_in_source(fn)
         if how is not None:
             return how
-        via = self.object_reach.get(fn.key)
+        via = (self.object_reach_by_name if by_name else self.object_reach).get(fn.key)
         if via is None:
             return None
         if isinstance(via, str):
@@ -651,13 +777,15 @@ def main():
     defs, refs = read_index(os.path.join(d, "index.tsv"))
     usr_key = map_definitions(cov, defs)
     refs = resolve_references(cov, refs, usr_key)
-    indirect, nameless, ic_records = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
-    analysis = Analysis(cov, refs, indirect, usr_key, object_edges(cov, os.path.join(d, "objects.tsv")))
+    calls = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
+    indirect, nameless, ic_records = calls.reached, calls.nameless, calls.records
+    analysis = Analysis(cov, refs, calls, usr_key, object_edges(cov, os.path.join(d, "objects.tsv")))
 
     reasons = Reasons(a.reasons or os.path.join(a.root, "tools", "coverage", "reasons"))
     functions = sorted(cov.counted(), key=lambda fn: fn.key)
     never, only_tests, caller_never = [], [], []
-    table = defaultdict(lambda: [0] * 6)
+    table = defaultdict(lambda: [0] * 7)
+    moved_from_tests = moved_unrecorded = moved_beyond = 0
     unexplained = defaultdict(lambda: [0, 0])  # folder -> never run, run only from tests: without a reason
     for fn in functions:
         row = table[folder_of(fn.file)]
@@ -678,12 +806,21 @@ def main():
             if any(r.in_code for r in names):
                 row[5] += 1
                 caller_never.append((fn, names))
+            # Reached by the older rule's name match of a table's override.
+            if analysis.reached_by(fn, by_name=True) is not None:
+                row[6] += 1
+                if fn.key not in analysis.hierarchy.classes_of:
+                    moved_beyond += 1
+                elif fn.key in analysis.indirect_from_tests:
+                    moved_from_tests += 1
+                else:
+                    moved_unrecorded += 1
 
     os.makedirs(os.path.dirname(os.path.abspath(folders_path)), exist_ok=True)
     header = ["folder", "functions", "run_by_suite", "run_by_game", "never_run", "run_only_from_tests",
-              "caller_never_runs"]
+              "caller_never_runs", "moved_by_table_rule"]
     rows = [[f] + table[f] for f in sorted(table)]
-    total = ["total"] + [sum(r[i + 1] for r in rows) for i in range(6)]
+    total = ["total"] + [sum(r[i + 1] for r in rows) for i in range(7)]
     write_tsv(folders_path, header, rows)
 
     by_lines = lambda item: (-item.lines, item.key)
@@ -743,15 +880,21 @@ def main():
     with open(os.path.join(out_dir, "report.txt"), "w") as out:
         out.write("Coverage of non-test code: functions and lines the suite and the game run\n\n")
         out.write(f"{'folder':28} {'functions':>9} {'suite':>7} {'game':>7} {'never':>6} {'tests':>6} "
-                  f"{'caller':>6} {'lines':>8} {'suite':>8} {'game':>8}\n")
+                  f"{'caller':>6} {'moved':>6} {'lines':>8} {'suite':>8} {'game':>8}\n")
         for r in rows + [total]:
             lf = lines_by_folder[r[0]] if r[0] != "total" else [sum(x[i] for x in lines_by_folder.values())
                                                                  for i in range(3)]
             pct = f"{100.0 * r[2] / r[1]:.1f}%" if r[1] else "-"
-            out.write(f"{r[0]:28} {r[1]:9} {r[2]:7} {r[3]:7} {r[4]:6} {r[5]:6} {r[6]:6} "
+            out.write(f"{r[0]:28} {r[1]:9} {r[2]:7} {r[3]:7} {r[4]:6} {r[5]:6} {r[6]:6} {r[7]:6} "
                       f"{lf[0]:8} {lf[1]:8} {lf[2]:8}  ({pct} of functions run by the suite)\n")
         out.write("\nColumns: suite/game = run by the suite/the game; never = run by neither; tests = run only "
-                  "from tests; caller = of those, with a non-test line naming them that never runs.\n")
+                  "from tests; caller = of those, with a non-test line naming them that never runs; moved = of "
+                  "those, the overrides a virtual table held that a non-test call into any method of their name "
+                  "and parameters would count as reached.\n")
+        out.write(f"Virtual tables: {total[7]} functions the name match alone would count as reached are run only "
+                  f"from tests: {moved_from_tests} overrides whose recorded indirect calls all came from tests, "
+                  f"{moved_unrecorded} overrides without a record and with no non-test call site into a class of "
+                  f"their own hierarchy, {moved_beyond} functions only such overrides reach.\n")
         counted = {}
         for rr in rules:
             counted[rr[4].split(" (")[0]] = counted.get(rr[4].split(" (")[0], 0) + 1

@@ -4,7 +4,9 @@ table of the non-test objects refers to, read from the objects' relocations.
 
 Writes one row per distinct reference, "<from> <to> <kind of to>" (F: a
 function, O: data, ?: undefined here), by the names the profiles use: a
-local symbol carries its unit's file name ("unit.cpp:_ZL..."). A template's
+local symbol carries its unit's file name ("unit.cpp:_ZL..."). A class's
+type information appears only with the type information of its base classes,
+which is how the analysis knows a hierarchy. A template's
 instantiation calls what its arguments name even where the source's names
 are dependent; a compiler-made call (a destructor at the end of a scope, a
 member's constructor) is a call here too.
@@ -97,7 +99,10 @@ def read_object(path):
             continue
         for r_offset, r_info, addend in struct.iter_unpack("<QQq", data[soff:soff + ssize]):
             src = holder(target, r_offset)
-            if src is None or src[0].split(":")[-1].startswith(SKIP_SYMBOLS):
+            if src is None:
+                continue
+            type_info = src[0].split(":")[-1].startswith("_ZTI")
+            if not type_info and src[0].split(":")[-1].startswith(SKIP_SYMBOLS):
                 continue
             name, kind, shndx, value, _ = syms[r_info >> 32]
             if kind == STT_SECTION:
@@ -109,7 +114,14 @@ def read_object(path):
                 name, kind = hit
             elif shndx == 0:
                 kind = None
-            if not name or name.split(":")[-1].startswith(SKIP_SYMBOLS) or name == src[0]:
+            if not name or name == src[0]:
+                continue
+            if type_info:
+                # Only the base classes' type information: not the name, nor
+                # the type-information class's own table.
+                if not name.split(":")[-1].startswith("_ZTI"):
+                    continue
+            elif name.split(":")[-1].startswith(SKIP_SYMBOLS):
                 continue
             rows.add((src[0], name, {STT_FUNC: "F", STT_OBJECT: "O"}.get(kind, "?")))
     return rows

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "tests/support/LogCapture.h"
@@ -208,5 +209,29 @@ TEST_F(ClipWorld, ScriptDataChangesMarkTheClipAndUnloadingReleasesTheSound)
     channel->GetFMODChannel()->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(1u, hi);
     EXPECT_EQ(5u, lo);
+}
+
+// Leaving play mode, through the sound manager's callback, undoes what
+// scripts did to clips: a clip that preloads its data is read again from its
+// file, one a script loaded or wrote that does not preload unloads its data.
+TEST_F(ClipWorld, ExitingPlayModeUndoesTheScriptChangesOfEveryChangedClip)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* preloading =
+        dynamic_cast<AudioClip*>(GetPersistentManager().LoadObject(StoreClip("p.assets", 0.5f, 4800, false, 0)));
+    AudioClip* plain = dynamic_cast<AudioClip*>(GetPersistentManager().LoadObject(
+        StoreClip("q.assets", 0.5f, 4800, false, 0, [](AudioClip& clip) { clip.m_PreloadAudioData = false; })));
+    ASSERT_NE(nullptr, preloading);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_TRUE(plain->LoadAudioData());
+    const float quiet[2] = {0.125f, -0.125f};
+    ASSERT_TRUE(preloading->SetData(quiet, 2, 0));
+    ASSERT_TRUE(plain->SetData(quiet, 2, 0));
+
+    GetGlobalCallbacks().exitPlayMode.Invoke();
+    EXPECT_EQ(SoundHandleAPI::kLoadStateNone, plain->GetLoadState());
+    float back[2] = {};
+    ASSERT_TRUE(preloading->GetData(back, 2, 0));
+    EXPECT_FLOAT_EQ(0.5f, back[1]);
 }
 } // namespace audio_clip_tests

@@ -20,7 +20,13 @@ public:
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     int GetDimension() const override { return kTexDim2D; }
-    void UnloadFromGpu(bool) override { DestroyDeviceTexture(); }
+    // The tiles live only on the device and nothing uploads them again: a
+    // reload that may not force (a new texture limit) leaves them.
+    void UnloadFromGpu(bool force) override
+    {
+        if (force)
+            DestroyDeviceTexture();
+    }
     void UploadToGpu() override {}
     bool ExtractImage(ImageReference&, int, bool, int) const override { return false; }
 

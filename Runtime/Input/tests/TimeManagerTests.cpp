@@ -10,8 +10,11 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/tests/InputTestSupport.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoredStandIn.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -385,6 +388,36 @@ TEST_F(TimeManagerTest, TypeTreeReaderFindsFieldsByNameAndConverts)
     EXPECT_EQ(0.05f, time->GetMaximumParticleDeltaTime());
     // Not stored: keeps its value.
     EXPECT_EQ(0.7f, time->GetMaximumDeltaTime());
+}
+
+// Read again from a file whose layout is not the class's own, the manager
+// is reset before the stored fields are read by name: what the file lacks
+// goes back to the reset's value instead of keeping what was set since.
+TEST_F(TimeManagerTest, ReloadingAnOtherLayoutFromItsFileStartsFromTheResetValues)
+{
+    RegisterDefaultConverters();
+    TempFolder folder;
+    CreatePathNamePersistentManager();
+    const std::string path = folder.path() + "/globalgamemanagers";
+    {
+        SerializedFileWriter writer;
+        StoredTimeSettings stored;
+        stored_stand_in::AddStored(writer, 1, TypeOf<TimeManager>()->persistentTypeID, stored);
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    }
+    const InstanceID id = GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    auto* loaded = dynamic_cast<TimeManager*>(GetPersistentManager().LoadObject(id));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, loaded->GetMaximumDeltaTime());
+    loaded->SetMaximumDeltaTime(0.7f);
+    loaded->SetTimeScale(2.0f);
+    ASSERT_TRUE(GetPersistentManager().ReloadFromDisk(loaded));
+    EXPECT_EQ(0.01f, loaded->GetFixedDeltaTime());
+    EXPECT_EQ(0.25f, loaded->GetTimeScale());
+    EXPECT_EQ(0.05f, loaded->GetMaximumParticleDeltaTime());
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, loaded->GetMaximumDeltaTime());
+    Object::Delete(loaded);
+    CleanupPersistentManager();
 }
 
 TEST_F(TimeManagerTest, ConsistencyClampsStoredValues)

@@ -1,11 +1,20 @@
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/WebCamTexture.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/Shell/PlayerPrefs.h"
+#include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "tests/support/LogCapture.h"
@@ -281,5 +290,78 @@ TEST_F(QualitySettingsTest, StoredFormRoundTripsThroughEveryBackend)
         EXPECT_FLOAT_EQ(2.0f, read->GetLevel(5).lodBias);
         EXPECT_TRUE(read->GetLevel(5).billboardsFaceCameraPosition);
     }
+}
+
+// A quality level with another texture limit, and then a new limit for the
+// current level, reload every live texture as its own class says: a 2D texture with its data
+// is deleted and uploaded again at the new size; the render, camera, sparse
+// and blit textures keep their device textures (a sparse texture's tiles live
+// only on the device, so a reload that may not force must leave them).
+TEST_F(QualitySettingsTest, ANewTextureLimitReloadsEachKindOfLiveTextureByItsOwnRule)
+{
+    NSRunLoop::mainRunLoop().bindToCurrentThread();
+    GetGraphicsCaps().supportsSparseTextures = 1;
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = 1;
+    device.sparseTile.tileWidth = 64;
+    device.sparseTile.tileHeight = 64;
+    Texture2D* plain = CreateObject<Texture2D>();
+    ASSERT_TRUE(plain->InitTexture(64, 64, 4, Texture2D::kMipmapMask, 1, -1, 0));
+    plain->UploadImage();
+    RenderTexture* target = CreateObject<RenderTexture>();
+    target->Reset();
+    target->SetWidth(32);
+    target->SetHeight(32);
+    ASSERT_TRUE(target->Create());
+    WebCamTexture* camera = WebCamTexture::Create(core::string(), 0, 0, 0);
+    camera->InitVideoMemory(16, 16);
+    SparseTexture* sparse = CreateObject<SparseTexture>();
+    ASSERT_TRUE(sparse->Create(256, 256, 4, -1, false));
+    LowerResBlitTexture* blit = CreateObject<LowerResBlitTexture>();
+
+    std::vector<QualitySetting> levels = quality->GetLevels();
+    for (QualitySetting& level : levels)
+        level.textureQuality = 0;
+    levels[1].textureQuality = 2;
+    quality->SetLevels(levels);
+    quality->SetCurrentIndex(0, true);
+    ASSERT_EQ(0, Texture::GetMasterTextureLimit());
+    struct Step
+    {
+        const char* name;
+        void (*change)(QualitySettings&);
+        int width; // of the 2D texture's new upload
+    };
+    const Step steps[] = {
+        {"a quality level", [](QualitySettings& q) { q.SetCurrentIndex(1, true); }, 16},
+        {"a new limit for the level", [](QualitySettings& q) { q.SetMasterTextureLimit(1); }, 32},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        device.Clear();
+        step.change(*quality);
+        // The built-in textures are 2D textures with data too: they reload
+        // alike, and the other kinds' textures are neither deleted nor sent.
+        std::vector<int> widths;
+        for (const TextureRecordingDevice::Upload& upload : device.uploads)
+        {
+            if (upload.id == plain->GetTextureID().m_ID)
+                widths.push_back(upload.width);
+            for (Texture* kept : std::initializer_list<Texture*>{target, camera, sparse, blit})
+                EXPECT_NE(kept->GetTextureID().m_ID, upload.id) << kept->GetTypeRecord()->className;
+        }
+        EXPECT_EQ(std::vector<int>{step.width}, widths);
+        EXPECT_EQ(1, std::count(device.deleted.begin(), device.deleted.end(), plain->GetTextureID().m_ID));
+        for (Texture* kept : std::initializer_list<Texture*>{target, camera, sparse, blit})
+            EXPECT_EQ(0, std::count(device.deleted.begin(), device.deleted.end(), kept->GetTextureID().m_ID))
+                << kept->GetTypeRecord()->className;
+        EXPECT_TRUE(target->IsCreated());
+        EXPECT_TRUE(sparse->IsCreated());
+    }
+    Texture::SetMasterTextureLimit(0, false);
+    for (Object* texture : std::initializer_list<Object*>{blit, sparse, camera, target, plain})
+        Object::Delete(texture);
+    NSRunLoop::mainRunLoop().runDueItems();
+    AVCaptureDevice::Reset();
 }
 } // namespace quality_settings_tests

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -292,6 +293,51 @@ TEST_F(RenderSettingsTest, ApplyWritesTheGlobalStateAndFindsTheBuiltinCookie)
     ExpectBuiltin("dazaz_IndirectSpecColor", 0, 0, 0, 1);
     EXPECT_EQ(GetBuiltinResourceManager().FindEntry(TypeOf<Texture2D>(), "Soft.psd"), settings->GetDefaultSpotCookie());
     GetBuiltinResourceManager().DestroyResources();
+}
+
+// Settings copied into a render settings object wake it with the default
+// mode: the one the manager table holds applies them at once, another one
+// only keeps them, and a load from disk (another mode) applies nothing.
+TEST_F(RenderSettingsTest, WakingWithTheDefaultModeAppliesOnlyTheActiveSettings)
+{
+    ScopedObject<RenderSettings> source;
+    source->Reset();
+    source->m_Fog = true;
+    source->m_FogMode = 2;
+    source->m_FogDensity = 0.25f;
+    ScopedObject<RenderSettings> other;
+    other->Reset();
+    struct Case
+    {
+        const char* name;
+        bool active;
+        bool copy; // else woken as a load from disk
+        float density;
+    };
+    const Case cases[] = {
+        {"copied into the active settings", true, true, 0.25f},
+        {"copied into another settings object", false, true, 0.0f},
+        {"the active settings loaded from disk", true, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings->Reset();
+        settings->ApplyRenderSettings();
+        ExpectBuiltin("dazaz_FogDensity", 0, 0, 0, 0);
+        RenderSettings& woken = c.active ? *settings : *other;
+        if (c.copy)
+            Object::CopySerialized(*source, woken);
+        else
+        {
+            woken.m_Fog = true;
+            woken.m_FogMode = 2;
+            woken.m_FogDensity = 0.25f;
+            woken.AwakeAfterLoad(kDidLoadFromDiskAwakeFromLoad);
+        }
+        EXPECT_FLOAT_EQ(0.25f, woken.m_FogDensity);
+        ExpectBuiltin("dazaz_FogDensity", c.density, c.density, c.density, c.density);
+    }
 }
 
 // Render settings as older versions stored them.

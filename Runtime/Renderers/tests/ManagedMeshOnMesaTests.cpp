@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
@@ -254,18 +256,31 @@ namespace managed_mesh_on_mesa_tests
 // statically batched: the frames match and the batch is one draw.
 // A script hands a mesh's device buffers to a plug-in before the mesh was
 // ever drawn: asking uploads the mesh, and the vertex and index buffers are
-// two device buffers, the same on every ask.
+// two device buffers, the same on every ask, on the device itself and
+// through the threaded client in front of it (which answers the device's
+// own buffer names, not its stand-ins for them).
 TEST_F(ManagedMeshOnMesa, NativeBufferPointersOfAScriptsMeshNameItsDeviceBuffers)
 {
-    auto* mesh = managed_quad_mesh::MakeQuad();
-    owned.push_back(static_cast<Object*>(GetCachedNativePtr(mesh)));
-    const void* vertices = mesh->MeshGetNativeVertexBufferPtr(0).m_value;
-    const void* indices = mesh->MeshGetNativeIndexBufferPtr().m_value;
-    EXPECT_NE(nullptr, vertices);
-    EXPECT_NE(nullptr, indices);
-    EXPECT_NE(vertices, indices);
-    EXPECT_EQ(vertices, mesh->MeshGetNativeVertexBufferPtr(0).m_value);
-    EXPECT_EQ(indices, mesh->MeshGetNativeIndexBufferPtr().m_value);
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "through the threaded client" : "on the device");
+        if (threaded)
+            SetGfxDevice(CreateGfxDeviceClient(gles, true));
+        auto* mesh = managed_quad_mesh::MakeQuad();
+        Object* native = static_cast<Object*>(GetCachedNativePtr(mesh));
+        const void* vertices = mesh->MeshGetNativeVertexBufferPtr(0).m_value;
+        const void* indices = mesh->MeshGetNativeIndexBufferPtr().m_value;
+        EXPECT_NE(nullptr, vertices);
+        EXPECT_NE(nullptr, indices);
+        EXPECT_NE(vertices, indices);
+        EXPECT_EQ(vertices, mesh->MeshGetNativeVertexBufferPtr(0).m_value);
+        EXPECT_EQ(indices, mesh->MeshGetNativeIndexBufferPtr().m_value);
+        // GL buffer names are small numbers; a stand-in's address is not.
+        EXPECT_LT(reinterpret_cast<std::uintptr_t>(indices), std::uintptr_t(1) << 20);
+        EXPECT_LT(reinterpret_cast<std::uintptr_t>(vertices), std::uintptr_t(1) << 20);
+        // Its buffers go on the device that made them.
+        Object::Delete(native);
+    }
 }
 
 TEST_F(ManagedMeshOnMesa, StaticallyBatchedQuadsDrawTheSameFrameInOneDraw)

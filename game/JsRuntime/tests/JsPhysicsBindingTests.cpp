@@ -19,6 +19,7 @@
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -363,6 +364,49 @@ TEST_F(JsPhysicsBindingTest, AScriptTunesTheOther2DJoints)
                                                    " wheel.GetMotorTorque(0)].join(',')"));
 
     objects.DeleteAll();
+    StopPhysics2DSettings(settings);
+    CleanupPhysics2DModule();
+}
+
+// A script adds each kind of 2D joint to a body and destroys it again: the
+// joint joins the 2D world as it is added and leaves it with the component.
+TEST_F(JsPhysicsBindingTest, AScriptAddsAndDestroysEveryKindOf2DJoint)
+{
+    InitializePhysics2DModule();
+    Physics2DSettings* settings = StartPhysics2DSettings();
+    ASSERT_TRUE(Eval("var rig = new DazazEngine.GameObject('Rig2D');"
+                     "var body = ScriptComponentApi.AddComponent(rig, 'DazazEngine.Rigidbody2D');"
+                     "var axle = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('Axle2D'),"
+                     " 'DazazEngine.Rigidbody2D');"));
+    ASSERT_EQ("true", Text("body !== null"));
+    struct Kind
+    {
+        const char* name;
+        bool connected; // a wheel is built only with a body to turn against
+    };
+    const Kind kinds[] = {{"DistanceJoint2D", false}, {"FixedJoint2D", false},    {"FrictionJoint2D", false},
+                          {"HingeJoint2D", false},    {"RelativeJoint2D", false}, {"SliderJoint2D", false},
+                          {"SpringJoint2D", false},   {"TargetJoint2D", false},   {"WheelJoint2D", true}};
+    for (const Kind& k : kinds)
+    {
+        const char* kind = k.name;
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(Eval(std::string("var joint = ScriptComponentApi.AddComponent(rig, 'DazazEngine.") + kind + "');" +
+                         (k.connected ? "joint.connectedBody = axle;" : "")));
+        ASSERT_EQ("true", Text("joint !== null"));
+        dynamic_array<Object*> joints(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<Joint2D>(), joints, false);
+        ASSERT_EQ(1u, joints.size());
+        auto* native = static_cast<Joint2D*>(joints[0]);
+        EXPECT_STREQ(kind, native->GetTypeRecord()->className);
+        EXPECT_NE(nullptr, native->GetSolverJoint());
+        EXPECT_EQ(1, GetWorld2D()->GetJointCount());
+        ASSERT_TRUE(Eval("DazazEngine.Object.DestroyImmediate(joint);"));
+        EXPECT_EQ(0, GetWorld2D()->GetJointCount());
+        EXPECT_EQ("true", Text(std::string("rig.transform.GetComponent('") + kind + "') == null"));
+    }
+    ASSERT_TRUE(
+        Eval("DazazEngine.Object.DestroyImmediate(rig); DazazEngine.Object.DestroyImmediate(axle.gameObject);"));
     StopPhysics2DSettings(settings);
     CleanupPhysics2DModule();
 }

@@ -930,4 +930,55 @@ TEST_F(JsTweenBinding, AnAlphaOnlyColourTweenLeavesTheChannels)
     EXPECT_EQ("0.50,0.50,0.50,1.00",
               Text("[g(lamp.color.r), g(lamp.color.g), g(lamp.color.b), g(lamp.color.a)].join(',')"));
 }
+
+// The operations on every tween at once, as a script calls them: each one
+// answers how many tweens it acted on and leaves the values where its rule
+// puts them; a kill with exclusions finishes and kills all but the tweens
+// tagged with them.
+TEST_F(JsTweenBinding, AScriptControlsEveryTweenAtOnce)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, a = 0, b = 0;"
+                     "var lin = function (t) { return S.SetEase(t, Tweening.EaseKind.Linear); };"
+                     "var ta = lin(T.To(function () { return a; }, function (v) { a = v; }, 10, 1));"
+                     "var tb = lin(T.To(function () { return b; }, function (v) { b = v; }, 20, 1));"
+                     "tb.tag = 'kept';"
+                     "var f = function () { return [a.toFixed(2), b.toFixed(2), T.CountPlaying()].join(','); };"));
+    auto tick = [] { Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f); };
+    struct Step
+    {
+        const char* call;
+        bool tickAfter;
+        const char* expected; // the count it answered, then a, b and the playing count
+    };
+    const Step steps[] = {
+        {"T.SeekAll(0.5, false)", false, "2:5.00,10.00,0"},
+        {"T.PauseOrResumeAll()", true, "2:7.50,15.00,2"},
+        {"T.ReverseAll()", true, "2:5.00,10.00,2"},
+        {"T.RunForwardAll()", true, "2:7.50,15.00,2"},
+        {"T.PauseAll()", false, "2:7.50,15.00,0"},
+        {"T.GoToStartAll()", false, "2:0.00,0.00,0"},
+        {"T.ReplayAll()", true, "2:2.50,5.00,2"},
+        // Run backward past the start, a tween stops there.
+        {"T.RunBackwardAll()", true, "2:0.00,0.00,0"},
+        {"T.SeekAll(0.75, true)", false, "2:7.50,15.00,2"},
+        // Back to the start the way it came.
+        {"T.ReturnToStartAll()", true, "2:5.00,10.00,2"},
+        {"T.RunForwardAll()", true, "2:7.50,15.00,2"},
+        {"T.FinishAll(false)", false, "2:10.00,20.00,0"},
+    };
+    for (const Step& step : steps)
+    {
+        ASSERT_TRUE(Eval(std::string("var n = ") + step.call + ";")) << step.call;
+        if (step.tickAfter)
+            tick();
+        EXPECT_EQ(step.expected, Text("n + ':' + f()")) << step.call;
+    }
+    // Finished tweens are killed on completion; two new ones, one tagged to stay.
+    ASSERT_TRUE(Eval("var tc = T.To(function () { return a; }, function (v) { a = v; }, 0, 1);"
+                     "var td = T.To(function () { return b; }, function (v) { b = v; }, 0, 1); td.tag = 'kept';"));
+    // Finished first, the spared one's value stays where it was.
+    EXPECT_EQ("1,true,false,0,20", Text("[T.KillAll(true, ['kept']), td.alive, tc.alive, a, b].join(',')"));
+    EXPECT_EQ("1", Text("T.KillAll(false, null)"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
 } // namespace js_tween_binding_tests

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Runs tools/coverage/analyze.py on a small made-up tree of classes and
+checks which overrides held in virtual tables it counts as reached from
+non-test code: only on evidence from non-test code (a recorded call into the
+override's own hierarchy, or a destructor the game runs), never on a test's
+recorded calls or a method of the same name in an unrelated class.
+
+    python3 CoverageTableRuleTest.py tools/coverage/analyze.py
+
+Exits 77 (skipped) without llvm-cxxfilt-14, which the analysis needs.
+"""
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ENGINE = "src/engine.cpp"
+TESTS = "tests/engine_tests.cpp"
+
+# name -> (file, first line, suite count, game count)
+FUNCTIONS = {
+    "main": (ENGINE, 1, 1, 1),
+    "_Z6enginev": (ENGINE, 10, 1, 1),  # the engine's call sites
+    "_ZN1A1fEv": (ENGINE, 20, 1, 0),  # A : Base, a recorded target of the engine
+    "_ZN1B1fEv": (ENGINE, 30, 1, 0),  # B : Base, no record
+    "_ZN1C1fEv": (ENGINE, 40, 1, 0),  # C, a root of its own, no record
+    "_ZN1D1gEv": (ENGINE, 50, 1, 0),  # D : Base, recorded calls from a test only
+    "_ZN1E1gEv": (ENGINE, 60, 1, 0),  # E : Base, a recorded target of the engine
+    "_ZN1FD2Ev": (ENGINE, 70, 1, 1),  # F : Base, a destructor the game runs
+    "_ZN1GD2Ev": (ENGINE, 80, 1, 0),  # G : Base, a destructor only the suite runs
+    "_ZN1P1fEv": (ENGINE, 90, 1, 0),  # P : Q, a recorded target of the engine
+    "_ZN1K1fEv": (ENGINE, 100, 1, 0),  # K : Q, no record; Q's table has no f
+    "_Z8testcasev": (TESTS, 1, 1, 0),
+}
+
+TABLES = {
+    "_ZTV4Base": ["_ZN4BaseD0Ev", "__cxa_pure_virtual"],
+    "_ZTV1A": ["_ZN1A1fEv"],
+    "_ZTV1B": ["_ZN1B1fEv"],
+    "_ZTV1C": ["_ZN1C1fEv"],
+    "_ZTV1D": ["_ZN1D1gEv"],
+    "_ZTV1E": ["_ZN1E1gEv"],
+    "_ZTV1F": ["_ZN1FD2Ev"],
+    "_ZTV1G": ["_ZN1GD2Ev"],
+    "_ZTV1Q": ["_ZN1Q1hEv"],
+    "_ZTV1P": ["_ZN1P1fEv", "_ZN1Q1hEv"],
+    "_ZTV1K": ["_ZN1K1fEv", "_ZN1Q1hEv"],
+}
+BASES = {"A": "4Base", "B": "4Base", "D": "4Base", "E": "4Base", "F": "4Base", "G": "4Base", "P": "1Q", "K": "1Q"}
+
+INDIRECT = """Counters:
+  _Z6enginev:
+    Hash: 0x0000000000000001
+    Counters: 1
+    Indirect Call Site Count: 3
+    Indirect Target Results:
+\t[  0, _ZN1A1fEv,          3 ] (100.00%)
+\t[  1, _ZN1E1gEv,          2 ] (100.00%)
+\t[  2, _ZN1P1fEv,          1 ] (100.00%)
+  _Z8testcasev:
+    Hash: 0x0000000000000002
+    Counters: 1
+    Indirect Call Site Count: 1
+    Indirect Target Results:
+\t[  0, _ZN1D1gEv,          4 ] (100.00%)
+"""
+
+# Listed as run only from tests, and of those the ones the older rule (any
+# non-test call into a method of the same name and parameters) counted.
+LISTED = {"C::f", "D::g", "G::~G", "K::f"}
+MOVED = 3  # C::f, D::g, K::f: the older rule never counted a destructor without a call
+
+
+def export(root, run):
+    functions = []
+    for name, (path, line, suite, game) in FUNCTIONS.items():
+        count = suite if run == "suite" else game
+        functions.append({"name": name, "count": count, "filenames": [os.path.join(root, path)],
+                          "regions": [[line, 1, line + 2, 1, count, 0, 0, 0]]})
+    files = [{"filename": os.path.join(root, ENGINE), "summary": {"lines": {"count": 33, "covered": 30}}}]
+    return {"data": [{"files": files, "functions": functions}]}
+
+
+def write_fixture(folder, root):
+    for run in ("suite", "game"):
+        with open(os.path.join(folder, f"{run}.json"), "w") as f:
+            json.dump(export(root, run), f)
+    with open(os.path.join(folder, "suite-ic.txt"), "w") as f:
+        f.write(INDIRECT)
+    open(os.path.join(folder, "index.tsv"), "w").close()
+    rows = [("main", "_Z6enginev", "F")] + [("main", table, "O") for table in TABLES]
+    rows += [(table, target, "F") for table, targets in TABLES.items() for target in targets]
+    rows += [(f"_ZTI1{cls}", f"_ZTI{base}", "O") for cls, base in BASES.items()]
+    with open(os.path.join(folder, "objects.tsv"), "w") as f:
+        f.writelines("\t".join(r) + "\n" for r in rows)
+
+
+def main():
+    analyze = os.path.abspath(sys.argv[1])
+    if shutil.which("llvm-cxxfilt-14") is None:
+        print("llvm-cxxfilt-14 is not installed: skipped")
+        return 77
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "root")
+        data = os.path.join(tmp, "coverage")
+        out = os.path.join(tmp, "lists")
+        os.makedirs(root)
+        os.makedirs(data)
+        write_fixture(data, root)
+        run = subprocess.run([sys.executable, analyze, "--dir", data, "--root", root, "--out-dir", out,
+                              "--reasons", os.path.join(tmp, "no-reasons")], capture_output=True, text=True)
+        if run.returncode != 0:
+            print(run.stdout, run.stderr)
+            return 1
+        failures = []
+        with open(os.path.join(out, "run-only-from-tests.tsv")) as f:
+            listed = {row["function"] for row in csv.DictReader(f, delimiter="\t")}
+        if listed != LISTED:
+            failures.append(f"run only from tests: {sorted(listed)}, want {sorted(LISTED)}")
+        with open(os.path.join(out, "folders.tsv")) as f:
+            rows = {row["folder"]: row for row in csv.DictReader(f, delimiter="\t")}
+        if rows.get("src/", {}).get("moved_by_table_rule") != str(MOVED):
+            failures.append(f"folders.tsv: {rows.get('src/')}, want {MOVED} moved")
+        report = open(os.path.join(out, "report.txt")).read()
+        want = (f"Virtual tables: {MOVED} functions the name match alone would count as reached are run only "
+                "from tests: 1 overrides whose recorded indirect calls all came from tests, 2 overrides")
+        if want not in report:
+            failures.append(f"report.txt has no line starting {want!r}:\n{report}")
+        for failure in failures:
+            print("FAIL:", failure)
+        return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
