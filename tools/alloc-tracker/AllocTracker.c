@@ -602,6 +602,31 @@ int munmap(void* address, size_t length)
     return r == 0 ? 0 : -1;
 }
 
+// The engine's large-block allocator tells which of its mappings hold freed
+// blocks kept for reuse (kept 1: they go to a row of their own, under the
+// stack id KEPT_STACK) and which hold a block again (kept 0: the caller that
+// asked for it now holds it).
+#define KEPT_STACK 0xFFFFFFFFu
+void DazazAllocTrackerMappingKept(void* base, size_t length, int kept)
+{
+    if (!gReady || tInside)
+        return;
+    tInside = 1;
+    const uint32_t stack = kept ? KEPT_STACK : Capture(0);
+    pthread_mutex_lock(&gLock);
+    int prot = PROT_READ | PROT_WRITE, flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    for (int i = 0; i < gMapCount; ++i)
+        if (gMaps[i].start <= (uintptr_t)base && gMaps[i].end > (uintptr_t)base)
+        {
+            prot = gMaps[i].prot;
+            flags = gMaps[i].flags;
+        }
+    MapCut((uintptr_t)base, (uintptr_t)base + length);
+    MapAdd((uintptr_t)base, (uintptr_t)base + length, stack, prot, flags);
+    pthread_mutex_unlock(&gLock);
+    tInside = 0;
+}
+
 void* mremap(void* old, size_t oldSize, size_t newSize, int flags, ...)
 {
     void* target = NULL;

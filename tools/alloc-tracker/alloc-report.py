@@ -27,6 +27,9 @@ PASS_FUNCTIONS = re.compile(
     r"std::|__gnu_cxx::|dynamic_array<|core::basic_string|core::StringStorage|ro2ded::GcAllocator|"
     r"void std::|tlsf_|AllocateNoLabel|DazazMalloc|MallocTracked|CallocTracked|ReallocTracked)"
 )
+# The stack id of the mappings that hold freed large blocks kept for reuse
+# (AllocTracker.c's KEPT_STACK).
+KEPT_STACK = 0xFFFFFFFF
 # The driver's modules: what a replay of the GL calls also runs.
 DRIVER_MODULES = re.compile(
     r"(_dri\.so|libgallium|libLLVM|libEGL|libGLESv2|libGLdispatch|libglapi|libgbm|libdrm|libexpat|libxcb|libX11|"
@@ -247,7 +250,10 @@ def classify(run, symbols, own_module):
             total = sum(o[0] for o in overlaps)
             for length, stack in overlaps:
                 record = run["stacks"].get(stack)
-                name, is_driver = holder(record["frames"], symbols, own_module) if record else ("?", False)
+                if stack == KEPT_STACK:
+                    name, is_driver = ("freed large blocks kept for reuse", False)
+                else:
+                    name, is_driver = holder(record["frames"], symbols, own_module) if record else ("?", False)
                 rows[("mmap", name)] += v["dirty"] * length / total
                 driver[("mmap", name)] = is_driver
             continue

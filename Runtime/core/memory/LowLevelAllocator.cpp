@@ -5,6 +5,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <mutex>
+#include <new>
+
+// The allocation tracker (tools/alloc-tracker) defines this to hear which
+// mappings are freed blocks kept for reuse (kept 1) and which hold a block
+// again (kept 0); without the tracker it is null.
+extern "C" void DazazAllocTrackerMappingKept(void* base, size_t length, int kept) __attribute__((weak));
 
 namespace
 {
@@ -36,15 +43,137 @@ void AdviseMapping(void* base, size_t length)
     (void)length;
 #endif
 }
+
+void NoteKept(void* base, size_t length, int kept)
+{
+    if (DazazAllocTrackerMappingKept != nullptr)
+        DazazAllocTrackerMappingKept(base, length, kept);
+}
+
+// Mappings of freed large blocks, kept for the next large request. A block
+// freed and asked for again in a loop (a read buffer, a combine's vertex
+// arrays, a parser's document) would otherwise fault every page of a fresh
+// mapping in again, a few microseconds a page. A kept mapping serves a request
+// of any size: the kernel resizes it in place or moves its pages, so the pages
+// it has are not faulted again. A kept mapping's pages are marked lazily
+// free: the system may take them back without writing them when memory runs
+// short (they are no longer the process's dirty memory), and while it has not,
+// a request writes into them again without a fault. What is kept is bounded
+// in count and bytes until a request takes it or a newer freed block pushes it
+// out; nothing gives it back on a timer.
+class FreedMappings
+{
+public:
+    static constexpr int kSlots = 8;
+    static constexpr size_t kMaxBytes = 4u << 20;
+
+    // A kept mapping for a block needing `length` bytes of mapping, or null:
+    // the smallest at least that long, else the longest.
+    bool Take(size_t length, void*& base, size_t& keptLength)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        int best = -1;
+        for (int i = 0; i < m_Count; ++i)
+        {
+            const size_t l = m_Slots[i].length;
+            if (best < 0)
+                best = i;
+            else if (l >= length ? (m_Slots[best].length < length || l < m_Slots[best].length)
+                                 : (m_Slots[best].length < length && l > m_Slots[best].length))
+                best = i;
+        }
+        if (best < 0)
+            return false;
+        base = m_Slots[best].base;
+        keptLength = m_Slots[best].length;
+        m_Bytes -= keptLength;
+        for (int i = best; i + 1 < m_Count; ++i)
+            m_Slots[i] = m_Slots[i + 1];
+        --m_Count;
+        return true;
+    }
+
+    // Keeps a freed mapping, pushing out the oldest while the bounds are
+    // passed; false when the mapping alone passes them. The mappings pushed
+    // out go into `evicted` for the caller to unmap outside the lock.
+    bool Keep(void* base, size_t length, void* (&evicted)[kSlots], size_t (&evictedLength)[kSlots], int& evictedCount)
+    {
+        evictedCount = 0;
+        if (length > kMaxBytes)
+            return false;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        int drop = 0;
+        while (m_Count - drop > 0 && (m_Count - drop == kSlots || m_Bytes + length > kMaxBytes))
+        {
+            evicted[evictedCount] = m_Slots[drop].base;
+            evictedLength[evictedCount++] = m_Slots[drop].length;
+            m_Bytes -= m_Slots[drop].length;
+            ++drop;
+        }
+        for (int i = drop; i < m_Count; ++i)
+            m_Slots[i - drop] = m_Slots[i];
+        m_Count -= drop;
+        m_Slots[m_Count++] = {base, length};
+        m_Bytes += length;
+        return true;
+    }
+
+    size_t Bytes()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Bytes;
+    }
+
+private:
+    struct Slot
+    {
+        void* base;
+        size_t length;
+    };
+    std::mutex m_Mutex;
+    Slot m_Slots[kSlots] = {};
+    int m_Count = 0;
+    size_t m_Bytes = 0;
+};
+
+// Never destroyed: blocks are freed up to the process's last moment.
+FreedMappings& Freed()
+{
+    alignas(FreedMappings) static unsigned char storage[sizeof(FreedMappings)];
+    static FreedMappings* freed = new (storage) FreedMappings;
+    return *freed;
+}
+
+// A mapping of `length` bytes: a kept one resized, else a fresh one.
+void* MapBlock(size_t length)
+{
+    void* kept = nullptr;
+    size_t keptLength = 0;
+    if (Freed().Take(length, kept, keptLength))
+    {
+        NoteKept(kept, keptLength, 0);
+        void* resized = keptLength == length ? kept : mremap(kept, keptLength, length, MREMAP_MAYMOVE);
+        if (resized != MAP_FAILED)
+            return resized;
+        (void)munmap(kept, keptLength);
+    }
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return base == MAP_FAILED ? nullptr : base;
+}
 } // namespace
+
+size_t LowLevelAllocator::KeptMappedBytes()
+{
+    return Freed().Bytes();
+}
 
 void* LowLevelAllocator::MallocMapped(size_t size)
 {
     if (size > SIZE_MAX - kMappedBlockOffset - PageSize())
         return nullptr;
     const size_t length = MappingLength(size);
-    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED)
+    void* base = MapBlock(length);
+    if (base == nullptr)
         return nullptr;
     *static_cast<size_t*>(base) = length;
     if (size >= kLargePageAdviceSize)
@@ -57,7 +186,19 @@ void LowLevelAllocator::FreeMapped(void* pointer)
     if (pointer == nullptr)
         return;
     size_t* base = MappingOf(pointer);
-    (void)munmap(base, *base);
+    const size_t length = *base;
+    void* evicted[FreedMappings::kSlots];
+    size_t evictedLength[FreedMappings::kSlots];
+    int evictedCount = 0;
+    // Marked before it is kept: once kept, another thread may take it and
+    // write into it.
+    const bool keep = length <= FreedMappings::kMaxBytes && madvise(base, length, MADV_FREE) == 0;
+    if (keep && Freed().Keep(base, length, evicted, evictedLength, evictedCount))
+        NoteKept(base, length, 1);
+    else
+        (void)munmap(base, length);
+    for (int i = 0; i < evictedCount; ++i)
+        (void)munmap(evicted[i], evictedLength[i]);
 }
 
 size_t LowLevelAllocator::MappedSize(const void* pointer)

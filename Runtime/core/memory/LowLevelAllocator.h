@@ -12,7 +12,9 @@
 // of each large block it maps and frees, and from then on serves blocks up to
 // that size (the driver's among them) from its arenas, whose pages stay dirty
 // once freed. A caller names each block by a key size it can tell again when
-// it frees or resizes the block: the key alone decides the road.
+// it frees or resizes the block: the key alone decides the road. A freed
+// mapping is kept, within a small bound, for the next large request, whose
+// pages are then not faulted in again (LowLevelAllocator.cpp).
 struct LowLevelAllocator
 {
     // Blocks at least this large are asked to be backed by large pages where
@@ -63,6 +65,8 @@ struct LowLevelAllocator
     __attribute__((noinline)) static void* ReallocMapped(void* pointer, size_t oldKey, size_t size, size_t key);
     // The bytes a mapped block may use.
     static size_t MappedSize(const void* pointer);
+    // The bytes of freed mapped blocks kept for the next large request.
+    static size_t KeptMappedBytes();
 };
 
 // The header of a block carved out of a larger C-library block at any

@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -801,4 +802,111 @@ TEST(LowLevelAllocator, BlocksResizedAcrossTheMappedSizeKeepTheirBytes)
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 256);
     memset(aligned, 1, large);
     allocator.Deallocate(aligned);
+}
+
+namespace
+{
+// Page faults this thread has taken so far.
+long ThreadPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Page faults taken while `size` bytes of a fresh large block are written
+// whole and the block is freed.
+long FaultsToFillAndFree(size_t size)
+{
+    const long before = ThreadPageFaults();
+    UInt8* block = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
+    if (block == nullptr)
+        return -1;
+    memset(block, 0x5A, size);
+    LowLevelAllocator::Free(block, size);
+    return ThreadPageFaults() - before;
+}
+} // namespace
+
+// A large block freed and asked for again, at the same size or another,
+// gets pages that are already there: filling it again takes a handful of
+// faults, not one a page.
+TEST(LowLevelAllocator, FreedLargeBlocksServeTheNextLargeRequestWithoutFaultingItsPagesAgain)
+{
+    if (DAZAZ_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's allocator serves large blocks";
+    const size_t block = 1u << 20, pages = block / 4096;
+    const struct
+    {
+        const char* name;
+        size_t first, again;
+    } cases[] = {{"same size", block, block},
+                 {"smaller", block, block / 2},
+                 {"larger", block / 2, block},
+                 {"just over the road's size", LowLevelAllocator::kMappedKeySize, block / 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test_support::ExpectPassesInChild(
+            [&]
+            {
+                const long fresh = FaultsToFillAndFree(c.first);
+                ASSERT_GE(fresh, static_cast<long>(c.first / 4096 / 2)) << "a fresh mapping faults its pages";
+                const size_t kept = LowLevelAllocator::KeptMappedBytes();
+                EXPECT_GE(kept, c.first);
+                const long again = FaultsToFillAndFree(c.again);
+                // Only the pages past what was kept are new.
+                const long newPages = c.again > c.first ? static_cast<long>((c.again - c.first) / 4096) : 0;
+                EXPECT_LE(again, newPages + 8) << "of " << pages << " pages";
+            });
+    }
+}
+
+// What is kept stays within its bound: blocks freed past it push the oldest
+// out, a block larger than the bound is unmapped at once, and every block
+// handed out is whole and its own.
+TEST(LowLevelAllocator, FreedLargeBlocksKeptStayWithinTheirBound)
+{
+    if (DAZAZ_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's allocator serves large blocks";
+    test_support::ExpectPassesInChild(
+        []
+        {
+            const size_t huge = 64u << 20;
+            const size_t keptBefore = LowLevelAllocator::KeptMappedBytes();
+            void* big = LowLevelAllocator::Malloc(huge);
+            ASSERT_NE(nullptr, big);
+            memset(big, 1, huge);
+            LowLevelAllocator::Free(big, huge);
+            EXPECT_LE(LowLevelAllocator::KeptMappedBytes(), keptBefore) << "a block past the bound is not kept";
+
+            const size_t size = 768u << 10;
+            std::vector<UInt8*> blocks;
+            for (int i = 0; i < 20; ++i)
+            {
+                UInt8* b = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
+                ASSERT_NE(nullptr, b);
+                memset(b, i, size);
+                blocks.push_back(b);
+            }
+            for (UInt8* b : blocks)
+                LowLevelAllocator::Free(b, size);
+            const size_t kept = LowLevelAllocator::KeptMappedBytes();
+            EXPECT_GT(kept, 0u);
+            EXPECT_LE(kept, 4u << 20);
+
+            // Kept mappings handed out again are distinct, writable and whole.
+            blocks.clear();
+            for (int i = 0; i < 8; ++i)
+            {
+                UInt8* b = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
+                ASSERT_NE(nullptr, b);
+                memset(b, 0x40 + i, size);
+                blocks.push_back(b);
+            }
+            for (int i = 0; i < 8; ++i)
+                EXPECT_TRUE(blocks[i][0] == 0x40 + i && blocks[i][size - 1] == 0x40 + i) << i;
+            for (UInt8* b : blocks)
+                LowLevelAllocator::Free(b, size);
+        });
 }
