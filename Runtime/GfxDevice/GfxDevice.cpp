@@ -26,9 +26,9 @@
 #include "Runtime/core/threads/SpinLock.h"
 
 // The block is the one shader lookups read: same counts, same layout.
-static_assert(BuiltinShaderParamValues::kVectorCount == BuiltinShaderParamNames::kVectorCount &&
-                  BuiltinShaderParamValues::kMatrixCount == BuiltinShaderParamNames::kMatrixCount &&
-                  BuiltinShaderParamValues::kTexEnvCount == BuiltinShaderParamNames::kTextureCount,
+static_assert(int(BuiltinShaderParamValues::kVectorCount) == int(BuiltinShaderParamNames::kVectorCount) &&
+                  int(BuiltinShaderParamValues::kMatrixCount) == int(BuiltinShaderParamNames::kMatrixCount) &&
+                  int(BuiltinShaderParamValues::kTexEnvCount) == int(BuiltinShaderParamNames::kTextureCount),
               "built-in value counts follow the name tables");
 static_assert(offsetof(BuiltinShaderParamValues, matrices) == kBuiltinValueBlockMatrixOffset &&
                   offsetof(BuiltinShaderParamValues, textures) == kBuiltinValueBlockTextureOffset &&
