@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -328,7 +329,7 @@ void GfxDevice::SetInvertProjectionMatrix(bool invert)
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
 {
     SetWorldMatrix(matrix);
-    SetNegativeScale((transformType & 4) != 0);
+    SetNegativeScale((transformType & kOddNegativeScaleTransform) != 0);
 }
 
 void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
