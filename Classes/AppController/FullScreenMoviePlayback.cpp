@@ -219,7 +219,7 @@ unsigned PlayerControllerSupportedOrientations(const AVPlayerViewController*)
 {
     DazazAppController* app = GetAppController();
     UIViewController* root = app != nullptr ? app->rootViewController() : nullptr;
-    return root != nullptr ? root->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
+    return root != nullptr ? root->supportedInterfaceOrientations() : unsigned(UIInterfaceOrientationMaskAll);
 }
 
 bool PlayerControllerPrefersStatusBarHidden(const AVPlayerViewController*)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Classes/AppController/Joysticks.h"
@@ -41,7 +42,9 @@ public:
         iPhoneTouchValue touch;
         if (!iPhoneInput::GetTouch(index, touch))
             return false;
-        std::memcpy(&out, &touch, sizeof(out));
+        // The two records are the same 68 bytes, field for field.
+        static_assert(sizeof(Touch) == sizeof(iPhoneTouchValue) && std::is_trivially_copyable_v<Touch>);
+        std::memcpy(static_cast<void*>(&out), &touch, sizeof(out));
         return true;
     }
     int GetScreenHeight() const override { return int(UIScreen::mainScreen().pixelSize().height); }

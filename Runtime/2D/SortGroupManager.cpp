@@ -129,8 +129,13 @@ void UpdateSortGroups()
     for (SortGroupListNode* n = manager->updateList.next; n != &manager->updateList;)
     {
         SortGroupListNode* next = n->next;
+        // A component is not standard layout; its node is a plain member
+        // (no virtual base between), whose offset both compilers give.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
         SortingGroup* group =
             reinterpret_cast<SortingGroup*>(reinterpret_cast<char*>(n) - offsetof(SortingGroup, updateNode));
+#pragma GCC diagnostic pop
         group->UpdateGroup();
         n = next;
     }

@@ -179,8 +179,8 @@ SpriteDrawLayout ChooseDrawLayout(UInt32 requested)
     layout.stride = BuildPackedChannels(layout.channels, formats, packed);
     std::memcpy(table.channels, packed, sizeof(table.channels));
     layout.flags = kBatchVertexColor | kBatchVertexNegativeGenerated |
-                   ((layout.channels & kNormalBit) ? kBatchVertexGenerateNormal : 0) |
-                   ((layout.channels & kTangentBit) ? kBatchVertexGenerateTangent : 0);
+                   ((layout.channels & kNormalBit) ? UInt32(kBatchVertexGenerateNormal) : 0u) |
+                   ((layout.channels & kTangentBit) ? UInt32(kBatchVertexGenerateTangent) : 0u);
     // Channels the pass reads beyond these (further uvs) come from the
     // format's own rules; before graphics start there is no format yet.
     MeshVertexFormat* meshFormat = format.GetVertexFormat();
@@ -832,8 +832,8 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         const UInt32 color = PackedTint(data->color, linear);
         const StreamInfo& stream = vertices.GetStream(vertices.GetChannels()[kShaderChannelVertex].stream);
         const UInt8* source = vertices.GetDataPtr() + stream.offset;
-        const UInt64 flags = layout.flags | (data->flipX ? kBatchVertexMirrorX : 0) |
-                             (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
+        const UInt64 flags = layout.flags | (data->flipX ? UInt64(kBatchVertexMirrorX) : 0u) |
+                             (data->flipY ? UInt64(kBatchVertexMirrorY) : 0u) | (UInt64(color) << 32);
         UInt8* out = static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride;
         const SpriteVertexKernel kernel = (data->flipX || data->flipY) ? mirroredKernel : plainKernel;
         const Matrix4x4f& placement = alone ? Matrix4x4f::identity : node.worldMatrix;

@@ -4,7 +4,7 @@
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector4f.h"
 
-class SharedMeshData;
+struct SharedMeshData;
 class Sprite;
 
 // One cell of a sprite's 3 x 3 nine-slice grid: where it is in the sprite

@@ -268,6 +268,8 @@ public:
     float GetRecorderStopTime() const { return m_Recorder.StopTime(); }
     float GetSpeed() const { return m_Speed; }
     // A manual step: evaluates the own graph now, while the object is active.
+    // The behaviour's per-frame Update stays callable beside it.
+    using Behaviour::Update;
     void Update(float deltaTime);
     PlayableHandle GetGraphHandle() const { return m_GraphHandle; }
     bool IsInIKPass() const { return (m_StateFlags & kStateIKPass) != 0; }

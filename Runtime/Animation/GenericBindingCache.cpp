@@ -332,8 +332,8 @@ const void* GenericBindingCache::BindNative(const GenericBinding& binding, Trans
     if (component == nullptr)
         return nullptr;
     if (TypeRegistry* registry = GetTypeRegistry())
-        if (m_NativeEntries.size() < registry->GetTypeTable()->count)
-            m_NativeEntries.resize(registry->GetTypeTable()->count, nullptr);
+        if (const SInt32 count = registry->GetTypeTable()->count; count > 0 && m_NativeEntries.size() < size_t(count))
+            m_NativeEntries.resize(size_t(count), nullptr);
     if (type->runtimeTypeIndex >= m_NativeEntries.size())
         return nullptr;
     ClassEntry*& entry = m_NativeEntries[type->runtimeTypeIndex];

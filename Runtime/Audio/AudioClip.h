@@ -5,7 +5,7 @@
 class IWWWStream;
 namespace ro2ded
 {
-class Domain;
+struct Domain;
 }
 
 // An audio asset: its stored description, the kit sound opened from its

@@ -141,7 +141,7 @@ void DrawSplitRun(const InstancingLayout& layout, const RenderNode* nodes, const
     if (draws.empty())
         return;
     GfxDevice& device = GetGfxDevice();
-    device.SetNegativeScale((nodes[items[0].nodeIndex].transformType & 4) != 0);
+    device.SetNegativeScale(HasOddNegativeScale(nodes[items[0].nodeIndex]));
     ShaderPropertySheet* base = new ShaderPropertySheet(kMemTempJobAlloc);
     for (const InstancedDraw& draw : draws)
     {

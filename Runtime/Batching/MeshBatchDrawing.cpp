@@ -807,7 +807,7 @@ bool CanStartDynamicRun(const RenderNode& node, const NodeGeometry& g, const Ren
     const SubMesh& sm = *g.subMesh;
     const UInt32 firstIndices = sm.indexCount + (sm.topology == kPrimitiveTriangleStrip ? 1 : 0);
     return g.data->streamsMeshData == nullptr && sm.topology != kNeverBatchedTopology &&
-           firstIndices <= kMaxFirstIndexCount && batch.dynamicBatching && (node.transformType & 4) == 0 &&
+           firstIndices <= kMaxFirstIndexCount && batch.dynamicBatching && !HasOddNegativeScale(node) &&
            CanDynamicBatchMesh(*g.data->meshData, filled, sm.vertexCount);
 }
 
@@ -832,7 +832,7 @@ int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const Render
         const RenderNodeItem& entry = batch.entries[end];
         const RenderNode& b = queue.nodes[entry.nodeIndex];
         const NodeGeometry gb = GeometryOf(b, entry.subMesh);
-        if (gb.data == nullptr || b.staticBatchSubMeshCount != 0 || (b.transformType & 4) != 0 ||
+        if (gb.data == nullptr || b.staticBatchSubMeshCount != 0 || HasOddNegativeScale(b) ||
             (b.GetRendererType() == kMeshRendererKind && gb.data->streamsMeshData != nullptr))
             break;
         const SubMesh& sm = *gb.subMesh;

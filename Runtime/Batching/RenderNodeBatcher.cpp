@@ -41,7 +41,7 @@ RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, ShaderPropertySheet* per
     : m_Builtins(&device.GetBuiltinParamValues()), m_Device(device), m_DrawProperties(kMemTempJobAlloc),
       m_Pending(kMemTempJobAlloc), m_BatchingAllowed(batchingAllowed),
       m_InstancingAllowed(allowInstancing && GetGraphicsCaps().supportsInstancing != 0), m_GraphicsJobs(graphicsJobs),
-      m_PerObjectSheet(perObjectSheet), m_Queue(queue)
+      m_Queue(queue)
 {
     m_Pending.reserve(render_node_batcher::kInitialPendingCapacity);
 }

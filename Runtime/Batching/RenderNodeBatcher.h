@@ -48,6 +48,8 @@ public:
         kRequestProceduralInstancing = 2
     };
 
+    // The job's per-object sheet stays with the job: nothing the batcher
+    // draws reads it.
     RenderNodeBatcher(ShaderPropertySheet* perObjectSheet, const RenderNodeQueue& queue, bool batchingAllowed,
                       bool allowInstancing, bool graphicsJobs);
     RenderNodeBatcher(GfxDevice& device, ShaderPropertySheet* perObjectSheet, const RenderNodeQueue& queue,
@@ -103,7 +105,6 @@ private:
     bool m_BatchingAllowed;
     bool m_InstancingAllowed;
     bool m_GraphicsJobs;
-    ShaderPropertySheet* m_PerObjectSheet;
     const RenderNodeQueue& m_Queue;
     // Batch key of the pending nodes.
     RenderNodeDrawCallback m_DrawCallback = nullptr;

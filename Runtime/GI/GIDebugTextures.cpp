@@ -1,5 +1,6 @@
 #include "Runtime/GI/GIDebugTextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -81,7 +82,7 @@ bool FetchTexels(EnlightenRuntimeManager& manager, const EnlightenSystemInformat
     copy.m_Info.size = lighting.size() * sizeof(float);
     manager.GetUpdateManager()->EnqueueCommand(copy);
     manager.GetUpdateManager()->FlushCommands();
-    memset(out, 0, count * 4);
+    std::fill_n(out, count, ColorRGBA32());
     for (int32_t i = 0; i < points && size_t(i) < count; ++i)
     {
         float position[4], colour[4];

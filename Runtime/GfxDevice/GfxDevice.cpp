@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -26,9 +27,9 @@
 #include "Runtime/core/threads/SpinLock.h"
 
 // The block is the one shader lookups read: same counts, same layout.
-static_assert(BuiltinShaderParamValues::kVectorCount == BuiltinShaderParamNames::kVectorCount &&
-                  BuiltinShaderParamValues::kMatrixCount == BuiltinShaderParamNames::kMatrixCount &&
-                  BuiltinShaderParamValues::kTexEnvCount == BuiltinShaderParamNames::kTextureCount,
+static_assert(int(BuiltinShaderParamValues::kVectorCount) == int(BuiltinShaderParamNames::kVectorCount) &&
+                  int(BuiltinShaderParamValues::kMatrixCount) == int(BuiltinShaderParamNames::kMatrixCount) &&
+                  int(BuiltinShaderParamValues::kTexEnvCount) == int(BuiltinShaderParamNames::kTextureCount),
               "built-in value counts follow the name tables");
 static_assert(offsetof(BuiltinShaderParamValues, matrices) == kBuiltinValueBlockMatrixOffset &&
                   offsetof(BuiltinShaderParamValues, textures) == kBuiltinValueBlockTextureOffset &&
@@ -328,7 +329,7 @@ void GfxDevice::SetInvertProjectionMatrix(bool invert)
 void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
 {
     SetWorldMatrix(matrix);
-    SetNegativeScale((transformType & 4) != 0);
+    SetNegativeScale((transformType & kOddNegativeScaleTransform) != 0);
 }
 
 void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)

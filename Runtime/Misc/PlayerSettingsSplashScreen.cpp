@@ -20,8 +20,7 @@ template <class TransferFunction> void SplashScreenLogo::Transfer(TransferFuncti
     transfer.Align();
 }
 
-PlayerSettingsSplashScreen::PlayerSettingsSplashScreen(PlayerSettings* owner)
-    : m_SplashScreenLogos(kMemDynamicArray), m_Owner(owner)
+PlayerSettingsSplashScreen::PlayerSettingsSplashScreen(PlayerSettings* owner) : m_SplashScreenLogos(kMemDynamicArray)
 {
     Reset();
 }

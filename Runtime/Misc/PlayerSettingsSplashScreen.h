@@ -157,7 +157,6 @@ public:
     Texture2DReference m_VirtualRealitySplashScreen;
 
 private:
-    PlayerSettings* m_Owner;
 };
 
 // The supported aspect ratios: five flags indexed by AspectRatio, stored in

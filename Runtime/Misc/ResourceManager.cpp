@@ -73,7 +73,7 @@ void LoadDependency(InstanceID id)
 } // namespace
 
 ResourceManager::ResourceManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_DependentAssets(kMemResource), m_Initialized(true)
+    : GlobalGameManager(label, mode), m_DependentAssets(kMemResource)
 {
 }
 

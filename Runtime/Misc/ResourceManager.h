@@ -80,7 +80,6 @@ private:
 
     Container m_Container;
     DependencyContainer m_DependentAssets;
-    bool m_Initialized;
 };
 
 // Asks the file layer for the class of an object that is not loaded, without

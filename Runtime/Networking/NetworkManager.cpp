@@ -112,11 +112,11 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_MessageQueueRunning(true), m_Sendrate(kDefaultSendRate), m_LastSendTime(-1.0),
       m_PeerType(kDisconnected), m_PlayerIndex(-1), m_HighestPlayerID(0),
       m_MinimumAllocatableViewIDs(kDefaultMinimumAllocatableViewIDs), m_Peer(nullptr), m_Packet(nullptr),
-      m_ServerPassword(kMemNetwork), m_Players(kMemNetwork), m_DebugLevel(0),
-      m_SendingEnabled(0), m_FacilitatorAddress{0, kDefaultFacilitatorPort},
+      m_ServerPassword(kMemNetwork), m_Players(kMemNetwork), m_DebugLevel(0), m_SendingEnabled(0),
+      m_NatPluginAttached(false), m_NatInternalConnectPending(false), m_NatInternalConnectStart(0.0),
+      m_ConnTester(nullptr), m_TesterStatus(-1), m_RelayPort(0), m_FacilitatorAddress{0, kDefaultFacilitatorPort},
       m_ConnTesterAddress{0, kDefaultConnTesterPort}, m_ProxyAddress{0, kDefaultProxyPort}, m_UseProxy(false),
-      m_ProxyPassword(kMemNetwork), m_NatPluginAttached(false), m_NatInternalConnectPending(false),
-      m_NatInternalConnectStart(0.0), m_ConnTester(nullptr), m_TesterStatus(-1), m_RelayPort(0)
+      m_ProxyPassword(kMemNetwork)
 {
     m_ViewIdAllocator.Initialize(kDefaultBatchSize, kDefaultMinimumAllocatableViewIDs, 0, -1);
     m_Peer = net::Peer::Create();

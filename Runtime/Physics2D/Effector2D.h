@@ -67,6 +67,8 @@ public:
 
     virtual void OnContactBegin(EffectorContact2D&) {}
     virtual void OnContactPreSolve(EffectorContact2D&) {}
+    // The effector's own step; the behaviour's per-frame Update stays beside it.
+    using Behaviour::Update;
     virtual void Update(float) {}
     virtual bool TracksContacts() const { return true; }
     virtual bool ExcludesCollider(const Collider2D&) const { return false; }

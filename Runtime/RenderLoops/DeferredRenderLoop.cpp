@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Batching/BatchingNames.h"
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
@@ -1026,8 +1027,12 @@ public:
     ReflectionProbeSnapshot probes;
     bool proxyVolumes = false;
     dynamic_array<ProbeVolumeData> proxyVolumeRecords{kMemTempJobAlloc};
-    // Bit 0 deferred reflections, bit 1 batching allowed.
-    UInt8 flags = 2;
+    enum : UInt8
+    {
+        kDeferredReflections = 1,
+        kBatchingAllowed = 2
+    };
+    UInt8 flags = kBatchingAllowed;
     int shadowMaskMode = 0;
 };
 
@@ -1051,7 +1056,7 @@ public:
 };
 
 // Why two G-buffer draws differ: the draw state's reason, else the stencil
-// reference's (8 the shadow-distance bit, 9 the layer bits, 1 any other).
+// reference's.
 int DeferredDrawStateChanged(const RenderLoopDrawState& previous, UInt32 previousStencil,
                              const RenderLoopDrawState& current, UInt32 currentStencil)
 {
@@ -1059,12 +1064,12 @@ int DeferredDrawStateChanged(const RenderLoopDrawState& previous, UInt32 previou
         return reason;
     const UInt32 diff = previousStencil ^ currentStencil;
     if (diff == 0)
-        return 0;
+        return kDrawStateSame;
     if (diff & kDeferredStencilOutsideShadowDistance)
-        return 8;
-    if (diff & 0x0F)
-        return 9;
-    return 1;
+        return kDrawStateShadowDistance;
+    if (diff & kDeferredStencilLightLayers)
+        return kDrawStateLightLayers;
+    return kDrawStateOther;
 }
 
 namespace deferred_render_loop
@@ -1089,7 +1094,7 @@ public:
         for (UInt32 i = begin; i < end; ++i)
             DrawObject(i);
         m_Batcher.Flush();
-        m_PassContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
+        m_PassContext.keywords.Disable(GetBatchingKeywords().instancingOn);
         if (m_Draw.stencil)
             m_Device.SetNegativeScale(false);
     }
@@ -1196,13 +1201,14 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     draw.subShaders = loop.deferredSubShaders.data();
     draw.forwardFlags = loop.forwardFlags.data();
     draw.layerBits = &loop.lightLayerBits;
-    draw.batching = (loop.flags & 2) != 0;
+    draw.batching = (loop.flags & DeferredRenderLoop::kBatchingAllowed) != 0;
     draw.lightMode = kLightModeDeferred;
     DeferredLightingInputs& lighting = draw.lighting;
     lighting.lighting = &loop.lighting;
     // With deferred reflections the probes come later, in their own pass.
-    lighting.probes = (loop.flags & 1) != 0 ? nullptr : &loop.probes;
-    lighting.blackProbes = (loop.flags & 1) != 0;
+    const bool deferredReflections = (loop.flags & DeferredRenderLoop::kDeferredReflections) != 0;
+    lighting.probes = deferredReflections ? nullptr : &loop.probes;
+    lighting.blackProbes = deferredReflections;
     lighting.lightmapDecode = loop.lightmapDecode;
     lighting.dynamicLightmapDecode = loop.dynamicLightmapDecode;
     lighting.lightmaps = &loop.lightmapEntries.table;
@@ -1272,7 +1278,7 @@ DeferredRenderLoop* CreateDeferredLoop(RenderLoopContext& context, const dynamic
         return nullptr;
     loop->context = &context;
     if (!RenderLoopBatchingAllowed(false, ShaderPassContext::GetGlobal()))
-        loop->flags &= ~UInt8(2);
+        loop->flags &= ~UInt8(DeferredRenderLoop::kBatchingAllowed);
     loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
     SortDeferredOrder(context, loop->nodes, loop->order, false);
     CaptureDeferredLighting(context, loop->lighting, loop->probeCells);
@@ -1469,7 +1475,7 @@ void RenderDeferredLightPass(DeferredRenderLoop& loop, const GBuffer& gbuffer, R
 {
     RenderLoopContext& context = *loop.context;
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
-    if ((loop.flags & 1) != 0)
+    if ((loop.flags & DeferredRenderLoop::kDeferredReflections) != 0)
     {
         RenderTexture* reflections =
             RenderDeferredReflections(context, *reflectionsMaterial, cameraTarget, gbuffer.hdr, loop.lighting);
@@ -1573,7 +1579,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
         EnsureDeferredMaterial(GraphicsSettings::kDeferredReflections, s_ReflectionsMaterial, 1);
     if (reflectionsMaterial != nullptr &&
         GetGraphicsSettings()->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Mode != 0)
-        loop->flags |= 1;
+        loop->flags |= DeferredRenderLoop::kDeferredReflections;
     const bool savedApplyStencil = global.applyStencilState;
     global.applyStencilState = false;
     SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));

@@ -27,6 +27,8 @@ enum : UInt32
     kDeferredStencilOutsideShadowDistance = 0x20,
     // Set and cleared by a light volume's marking pass only.
     kDeferredStencilLightVolume = 0x10,
+    // The four light-layer bits (LightLayerStencilBits).
+    kDeferredStencilLightLayers = 0x0F,
     kDeferredStencilWriteMask = 0xEF
 };
 

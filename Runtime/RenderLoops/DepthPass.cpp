@@ -16,17 +16,17 @@
 int DrawStateChanged(const RenderLoopDrawState& previous, const RenderLoopDrawState& current)
 {
     if (previous.material != current.material)
-        return 3;
+        return kDrawStateMaterial;
     if (previous.pass != current.pass || previous.shader != current.shader)
-        return 4;
+        return kDrawStatePass;
     if (previous.flags == current.flags)
-        return previous.lightmapIndices == current.lightmapIndices ? 0 : 15;
+        return previous.lightmapIndices == current.lightmapIndices ? kDrawStateSame : kDrawStateLightmaps;
     const UInt32 changed = previous.flags ^ current.flags;
     if (changed & RenderLoopDrawState::kOddNegativeScale)
-        return 5;
+        return kDrawStateOddNegativeScale;
     if (changed & RenderLoopDrawState::kReceivesShadows)
-        return 6;
-    return 1;
+        return kDrawStateReceivesShadows;
+    return kDrawStateOther;
 }
 
 UInt32 NodeDrawStateFlags(const RenderNode& node, int index)

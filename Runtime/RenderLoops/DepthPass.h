@@ -26,8 +26,24 @@ struct RenderLoopDrawState
     UInt32 lightmapIndices = 0;
 };
 
-// Why two draw states differ, 0 when they do not: material 3, pass 4,
-// lightmaps 15, odd negative scale 5, receiving shadows 6, else 1.
+// Why two draw states differ (the loops' statistics keep the numbers).
+enum DrawStateChange : int
+{
+    kDrawStateSame = 0,
+    kDrawStateOther = 1,
+    kDrawStateMaterial = 3,
+    kDrawStatePass = 4,
+    kDrawStateOddNegativeScale = 5,
+    kDrawStateReceivesShadows = 6,
+    // The forward loop's: the object's lights.
+    kDrawStateLights = 7,
+    // The deferred loop's: the stencil reference's shadow-distance bit, its
+    // light-layer bits.
+    kDrawStateShadowDistance = 8,
+    kDrawStateLightLayers = 9,
+    kDrawStateLightmaps = 15
+};
+// Why two draw states differ, kDrawStateSame when they do not.
 int DrawStateChanged(const RenderLoopDrawState& previous, const RenderLoopDrawState& current);
 // The draw-state flag word of a node drawn with sub-shader or pass index.
 UInt32 NodeDrawStateFlags(const RenderNode& node, int index);

@@ -274,8 +274,8 @@ int ForwardStateChanged(const RenderLoopDrawState& previous, const ObjectLightAs
     if (const int reason = DrawStateChanged(previous, current))
         return reason;
     if (previousLights == nullptr || currentLights == nullptr || !LightBlocksEqual(*previousLights, *currentLights))
-        return 7;
-    return 0;
+        return kDrawStateLights;
+    return kDrawStateSame;
 }
 
 namespace forward_render_loop

@@ -5,7 +5,7 @@
 struct CameraLightList;
 struct CachedShadowMap;
 struct ObjectLightAssignment;
-struct ShadowMapJobHeader;
+class ShadowMapJobHeader;
 
 // Flag bits of DoForwardShaderRenderLoop.
 enum

@@ -6,7 +6,7 @@
 #include "Runtime/math/Vector4f.h"
 
 class RenderTexture;
-class ShaderKeywordSet;
+struct ShaderKeywordSet;
 struct ShaderPassContext;
 class ShadowMapJobHeader;
 struct BuiltinShaderParamValues;

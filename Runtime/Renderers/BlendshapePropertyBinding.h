@@ -42,6 +42,10 @@ public:
     // The first channel whose name hash is the attribute; false (unbound)
     // without mesh, channels or match. The bound value is a float.
     bool ResolveBoundIndex(const Object* target, UInt32 attribute, UInt32& index) const;
+    // These take the target and the bound value; the interface's own forms
+    // (which answer "") stay beside them.
+    using IAnimationBinding::GetExtraPropertyPath;
+    using IAnimationBinding::RemapPropertyPath;
     core::string RemapPropertyPath(const Object* target, const char* path) const;
     core::string GetExtraPropertyPath(UInt32 value) const;
 };

@@ -80,7 +80,6 @@ private:
     dynamic_array<Command> m_Commands;
     dynamic_array<TemporaryTexture> m_TemporaryTextures;
     dynamic_array<CullResults*> m_CullResults;
-    UInt64 m_Counters[3] = {0, 0, 0};
 };
 
 // Hands the cameras, in order, to the managed pipeline entry together with

@@ -16,7 +16,7 @@ class ScriptMapper;
 class NameToObjectMap
 {
 public:
-    explicit NameToObjectMap(ScriptMapper* owner) : m_Owner(owner) {}
+    explicit NameToObjectMap(ScriptMapper*) {}
 
     Shader* Find(const char* name) const;
     void Add(PPtr<Shader> shader, const char* name);
@@ -26,7 +26,6 @@ public:
 
 private:
     std::multimap<core::string, PPtr<Shader>> m_NameIndex;
-    ScriptMapper* m_Owner;
 };
 
 // The build's table of shader names (global manager slot 4).

@@ -63,7 +63,7 @@ void EnsureSystemFontMap()
 
 UInt32 StyleOf(bool bold, bool italic)
 {
-    return (bold ? kStyleBold : 0u) | (italic ? kStyleItalic : 0u);
+    return (bold ? UInt32(kStyleBold) : 0u) | (italic ? UInt32(kStyleItalic) : 0u);
 }
 
 FT_Face OpenFace(const char* path, int faceIndex)

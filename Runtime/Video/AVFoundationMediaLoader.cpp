@@ -629,7 +629,8 @@ bool AVFoundationMediaLoader::ShouldWaitForLoadingOfRequestedResource(media::Loa
     bool endOfData = false;
     for (;;)
     {
-        const UInt64 chunk = remaining < UInt64(VideoBufferPool::kBlockSize) ? remaining : VideoBufferPool::kBlockSize;
+        const UInt64 chunk =
+            remaining < UInt64(VideoBufferPool::kBlockSize) ? remaining : UInt64(VideoBufferPool::kBlockSize);
         void* block = VideoBufferPool::Acquire();
         const UInt64 n = m_DataProvider->ReadAt(position, chunk, block);
         endOfData = chunk > 0 && n == 0;

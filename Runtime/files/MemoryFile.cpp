@@ -3,8 +3,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/files/MultiBlocksMemoryFileData.h"
 
-MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* data, int mode)
-    : m_Data(data), m_Mode(mode), m_Label(label), m_Position(0)
+MemoryFile::MemoryFile(MemoryLabel label, MemoryFileData* data, int mode) : m_Data(data), m_Mode(mode), m_Position(0)
 {
     if (m_Data != nullptr)
         m_Data->Retain();

@@ -23,10 +23,8 @@ public:
     bool SetLength(UInt64 length) override;
     UInt64 GetSize() const override;
 
-
 private:
     MemoryFileData* m_Data;
     int m_Mode;
-    MemoryLabel m_Label;
     UInt64 m_Position;
 };

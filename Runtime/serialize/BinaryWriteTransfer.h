@@ -12,7 +12,7 @@ public:
     static constexpr bool kIsWriting = true;
 
     explicit BinaryWriteTransfer(SInt32 flags = 0, SInt32 targetPlatform = kTargetPlatformRunningPlayer)
-        : TransferBase(flags), m_TargetPlatform(targetPlatform)
+        : TransferBase(flags)
     {
     }
 
@@ -60,5 +60,4 @@ public:
 
 private:
     CachedStreamWriter m_Writer;
-    SInt32 m_TargetPlatform;
 };

@@ -13,8 +13,7 @@ UInt64 RoundUp(UInt64 value, UInt64 alignment)
 } // namespace
 
 OffsetBlobWriter::OffsetBlobWriter(dynamic_array<UInt8>& blob, SInt32 flags, SInt32 targetPlatform)
-    : TransferBase(flags, static_cast<MemoryLabel>(0)), m_Blob(&blob), m_TargetPlatform(targetPlatform),
-      m_NewRegionPending(true), m_ShareIdenticalData(false),
+    : TransferBase(flags, static_cast<MemoryLabel>(0)), m_Blob(&blob), m_NewRegionPending(true),
       m_WideOffsets(targetPlatform == 19 || targetPlatform == 24 || targetPlatform == 25 ||
                     targetPlatform == kTargetPlatformRunningPlayer),
       m_Swapped((flags & kSwapEndianess) != 0), m_Regions(kMemTempAlloc)

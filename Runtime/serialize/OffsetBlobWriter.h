@@ -44,9 +44,7 @@ public:
 
 private:
     dynamic_array<UInt8>* m_Blob;
-    SInt32 m_TargetPlatform;
     bool m_NewRegionPending;
-    bool m_ShareIdenticalData;
     bool m_WideOffsets;
     bool m_Swapped;
     dynamic_array<Region> m_Regions;

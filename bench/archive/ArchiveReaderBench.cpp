@@ -140,10 +140,19 @@ void BM_LzmaRawDecoder(benchmark::State& state)
     for (auto _ : state)
     {
         lzma_filter props = {LZMA_FILTER_LZMA1, nullptr};
-        lzma_properties_decode(&props, nullptr, archive.lzma.data(), 5);
+        if (lzma_properties_decode(&props, nullptr, archive.lzma.data(), 5) != LZMA_OK)
+        {
+            state.SkipWithError("bad properties");
+            break;
+        }
         lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, props.options}, {LZMA_VLI_UNKNOWN, nullptr}};
         lzma_stream s = LZMA_STREAM_INIT;
-        lzma_raw_decoder(&s, filters);
+        if (lzma_raw_decoder(&s, filters) != LZMA_OK)
+        {
+            free(props.options);
+            state.SkipWithError("decoder not started");
+            break;
+        }
         s.next_in = archive.lzma.data() + 5;
         s.avail_in = archive.lzma.size() - 5;
         size_t total = 0;

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     volatile size_t seen = 0;
     if (ReadItemInfo(folder, &lastUsed, &names))
         for (const core::string& name : names)
-            seen += name.size();
-    seen += ReadItemInfo(folder, &lastUsed, nullptr) ? 1 : 0;
+            seen = seen + name.size();
+    seen = seen + (ReadItemInfo(folder, &lastUsed, nullptr) ? 1 : 0);
     (void)seen;
     return 0;
 }

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             NSDefaultsValue value;
             if (!defaults.objectForKey(key, value))
                 abort();
-            seen += key.size() + defaults.stringArrayForKey(key).size();
+            seen = seen + key.size() + defaults.stringArrayForKey(key).size();
         }
         break;
     }
@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         SecKeychain keychain;
         keychain.setStoreFile(path);
-        seen += keychain.count();
+        seen = seen + keychain.count();
         std::vector<uint8_t> bytes;
-        seen += keychain.copyMatching("service", "account", bytes) == SecKeychain::errSecSuccess ? bytes.size() : 0;
+        seen = seen +
+               (keychain.copyMatching("service", "account", bytes) == SecKeychain::errSecSuccess ? bytes.size() : 0);
         break;
     }
     default:
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string text;
         double timestamp = 0;
         if (CrashReporter::GetCrashReportData(kReport, text, timestamp))
-            seen += text.size();
+            seen = seen + text.size();
         break;
     }
     }

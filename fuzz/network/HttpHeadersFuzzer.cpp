@@ -44,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end;
     }
     for (const auto& field : reader.response.allHeaderFields)
-        seen += field.first.size() + field.second.size();
+        seen = seen + field.first.size() + field.second.size();
 
     HeaderHelper headers;
     headers.ParseResponseHeaders(text);
     for (const auto& header : headers.Headers())
-        seen += header.first.size() + header.second.size();
-    seen += headers.ToString().size();
+        seen = seen + header.first.size() + header.second.size();
+    seen = seen + headers.ToString().size();
 
     if (DazazEngine::StringDictionary* parsed = DazazEngine::WWW::ParseHTTPHeaderString(System::String::New(text)))
-        seen += static_cast<size_t>(parsed->get_Count());
+        seen = seen + static_cast<size_t>(parsed->get_Count());
     (void)seen;
     return 0;
 }

@@ -524,6 +524,10 @@ int main(int argc, char** argv)
     const std::string data = folder + "/data-folder.tmp";
     // Scenes with sounds get their audio sources and clips.
     InstallSampleAudioObjects();
+    // The seed projects leave the shaders out on purpose: one line says so
+    // in place of the builder's warnings for each scene.
+    SetSampleDataWarnings(false);
+    printf("fuzz_scene_seeds: the seed projects have no shaders; the data builder's warnings of them are left out\n");
 
     int index = 0;
     for (const char* scene : fuzz_scene_seeds::kScenes)

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const UInt8* p = static_cast<const UInt8*>(texture.pixels);
         const UInt32 u = UInt32(data[16]) | UInt32(data[17]) << 8 | UInt32(data[18]) << 16 | UInt32(data[19]) << 24;
         for (UInt32 i = 0; i < u; i += 61)
-            sum += p[i];
-        sum += p[u - 1];
+            sum = UInt8(sum + p[i]);
+        sum = UInt8(sum + p[u - 1]);
         SubstanceSystem::FreePixels(texture.pixels);
     }
     return 0;

@@ -14,6 +14,10 @@ int32_t* Ids(JsBehaviourUiEvents& self)
 {
     return &self.updateFunctionId;
 }
+// The behaviour is not standard layout (it derives from the managed
+// behaviour); both compilers still give a plain field's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(JsBehaviourUiEvents, updateSelectedFunctionId) -
                       offsetof(JsBehaviourUiEvents, updateFunctionId) ==
                   sizeof(int32_t) * (JsBehaviourUiEvents::kFunctionCount - 1),
@@ -23,6 +27,7 @@ int32_t IdsOffset()
 {
     return static_cast<int32_t>(offsetof(JsBehaviourUiEvents, updateFunctionId));
 }
+#pragma GCC diagnostic pop
 } // namespace js_behaviour_ui_events
 
 void JsBehaviourUiEvents::LookupFunctionsImpl()

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsonText/JsonTextUtility.h"
@@ -160,7 +161,9 @@ bool JsTypeInfo::LoadTypeLists()
         return false;
     }
     else
-        for (const auto& member : map.GetObject())
+        // Through a const view: the library's member iterators compare
+        // unambiguously only as const ones.
+        for (const auto& member : std::as_const(map).GetObject())
         {
             if (!member.value.IsString() && !member.value.IsNull())
             {

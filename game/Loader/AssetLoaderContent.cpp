@@ -125,14 +125,17 @@ VersionInfo* VersionInfo::FromJson(System::String* text)
     rapidjson::Document document;
     if (!asset_loader_content::ParseRecord(document, text, "version record"))
         return nullptr;
+    // Read through a const view: the library's member iterators compare
+    // unambiguously only as const ones.
+    const rapidjson::Value& record = document;
     auto* info = ro2ded::New<VersionInfo>();
     // A number the record gives must be a whole one in its range: one read
     // as another (a cut to 32 bits, a fraction, 1e30 as 0) would name a
     // record or pass a build gate the server never meant.
     auto wholeOf = [&](const char* key, int64_t high, int64_t& into)
     {
-        auto it = document.FindMember(key);
-        if (it == document.MemberEnd())
+        auto it = record.FindMember(key);
+        if (it == record.MemberEnd())
             return true;
         if (it->value.IsInt64() && it->value.GetInt64() >= 0 && it->value.GetInt64() <= high)
         {
@@ -153,14 +156,14 @@ VersionInfo* VersionInfo::FromJson(System::String* text)
         !wholeOf("indexRevision", INT64_MAX, info->indexRevision))
         return nullptr;
     info->versionNumber = static_cast<int32_t>(number);
-    auto mandatory = document.FindMember("mandatory");
-    if (mandatory != document.MemberEnd() && mandatory->value.IsBool())
+    auto mandatory = record.FindMember("mandatory");
+    if (mandatory != record.MemberEnd() && mandatory->value.IsBool())
         info->mandatory = mandatory->value.GetBool();
-    auto store = document.FindMember("storeAddress");
-    if (store != document.MemberEnd() && store->value.IsString())
+    auto store = record.FindMember("storeAddress");
+    if (store != record.MemberEnd() && store->value.IsString())
         info->storeAddress = asset_loader_content::S(store->value.GetString());
-    auto listed = document.FindMember("listedBuilds");
-    if (listed != document.MemberEnd() && listed->value.IsString())
+    auto listed = record.FindMember("listedBuilds");
+    if (listed != record.MemberEnd() && listed->value.IsString())
         info->listedBuilds = asset_loader_content::S(listed->value.GetString());
     return info;
 }
@@ -239,15 +242,18 @@ PackageManifest* PackageManifest::FromJson(System::String* text)
     rapidjson::Document document;
     if (!asset_loader_content::ParseRecord(document, text, "package manifest"))
         return nullptr;
+    // Read through a const view: the library's member iterators compare
+    // unambiguously only as const ones.
+    const rapidjson::Value& record = document;
     auto* manifest = ro2ded::New<PackageManifest>();
-    auto revision = document.FindMember("packageRevision");
-    if (revision != document.MemberEnd() && revision->value.IsInt64())
+    auto revision = record.FindMember("packageRevision");
+    if (revision != record.MemberEnd() && revision->value.IsInt64())
         manifest->packageRevision = revision->value.GetInt64();
-    auto number = document.FindMember("versionNumber");
-    if (number != document.MemberEnd() && number->value.IsInt())
+    auto number = record.FindMember("versionNumber");
+    if (number != record.MemberEnd() && number->value.IsInt())
         manifest->versionNumber = number->value.GetInt();
-    auto files = document.FindMember("files");
-    if (files == document.MemberEnd() || !files->value.IsObject())
+    auto files = record.FindMember("files");
+    if (files == record.MemberEnd() || !files->value.IsObject())
         return manifest;
     for (const auto& member : files->value.GetObject())
     {

@@ -168,7 +168,10 @@ PackedBundleTable* PackedFromText(String* text)
     if (!ParseObject(text, document))
         return nullptr;
     auto* table = ro2ded::New<PackedBundleTable>();
-    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
+    // Read through a const view: the library's member iterators compare
+    // unambiguously only as const ones.
+    const rapidjson::Value& record = document;
+    for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it)
     {
         if (!it->value.IsObject())
         {
@@ -200,7 +203,8 @@ BackgroundDownloadList* ListFromText(String* text)
     if (!ParseObject(text, document))
         return nullptr;
     auto* list = ro2ded::New<BackgroundDownloadList>();
-    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
+    const rapidjson::Value& record = document;
+    for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it)
         list->items->set_Item(Name(it->name), it->value.IsString() ? Name(it->value) : nullptr);
     return list;
 }

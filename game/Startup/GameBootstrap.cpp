@@ -255,16 +255,19 @@ void GameBootstrap::ConfigureProtection()
         JsonTextUtility::Parse(text, document);
         if (!document.IsObject())
             ro2ded::RaiseFormatException("the protection settings are no JSON object");
+        // Read through a const view: the library's member iterators compare
+        // unambiguously only as const ones.
+        const rapidjson::Value& settings = document;
         auto member = [&](const char* name) -> std::string
         {
-            auto found = document.FindMember(name);
-            return found != document.MemberEnd() && found->value.IsString()
+            auto found = settings.FindMember(name);
+            return found != settings.MemberEnd() && found->value.IsString()
                        ? std::string(found->value.GetString(), found->value.GetStringLength())
                        : std::string();
         };
-        auto list = document.FindMember("names");
+        auto list = settings.FindMember("names");
         const int32_t count =
-            list != document.MemberEnd() && list->value.IsArray() ? static_cast<int32_t>(list->value.Size()) : 0;
+            list != settings.MemberEnd() && list->value.IsArray() ? static_cast<int32_t>(list->value.Size()) : 0;
         auto* names = System::ArrayOf<System::String*>::New(count);
         for (int32_t i = 0; i < count; ++i)
         {

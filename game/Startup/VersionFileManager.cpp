@@ -90,8 +90,11 @@ ServerList* ServerList::FromJson(System::String* text)
     list->rootB = version_file_manager::Text(document, "rootB");
     list->rootA = version_file_manager::Text(document, "rootA");
     list->versionFileStamp = version_file_manager::Text(document, "versionFileStamp");
-    auto flag = document.FindMember("addressSwitch");
-    list->addressSwitch = flag != document.MemberEnd() && flag->value.IsBool() && flag->value.GetBool();
+    // Read through a const view: the library's member iterators compare
+    // unambiguously only as const ones.
+    const rapidjson::Value& record = document;
+    auto flag = record.FindMember("addressSwitch");
+    list->addressSwitch = flag != record.MemberEnd() && flag->value.IsBool() && flag->value.GetBool();
     return list;
 }
 

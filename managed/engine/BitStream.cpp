@@ -11,7 +11,12 @@ static_assert(sizeof(NetworkPlayer) == 4, "a network player is its index");
 static_assert(sizeof(NetworkViewID) == 12, "a view id is three words");
 static_assert(sizeof(NetworkMessageInfo) == 24 && offsetof(NetworkMessageInfo, m_ViewID) == 12,
               "the message info's layout is the engine's");
+// A managed object is not standard layout (its fields follow the object
+// header it derives from); both compilers still give a plain field's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(BitStream, m_Ptr) == 16, "the native pointer follows the object header");
+#pragma GCC diagnostic pop
 
 namespace BitStreamCalls
 {

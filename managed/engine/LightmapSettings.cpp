@@ -9,9 +9,14 @@
 namespace DazazEngine
 {
 // The engine reads and writes the record's fields at these offsets.
+// A managed object is not standard layout (its fields follow the object
+// header it derives from); both compilers still give a plain field's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(LightmapData, m_Light) == 16, "the lightmap record's layout");
 static_assert(offsetof(LightmapData, m_Dir) == 24, "the lightmap record's layout");
 static_assert(offsetof(LightmapData, m_ShadowMask) == 32, "the lightmap record's layout");
+#pragma GCC diagnostic pop
 
 namespace LightmapSettingsCalls
 {

@@ -390,8 +390,13 @@ struct ScriptPlayable : Playable
 } // namespace DazazEngine
 
 static_assert(sizeof(DazazEngine::Experimental::Director::PlayableHandle) == 16, "the native handle's layout");
+// A managed object is not standard layout (its fields follow the object
+// header it derives from); both compilers still give a plain field's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(DazazEngine::Experimental::Director::Playable, m_PlayableHandle) == 16,
               "the handle right after the object header, where the engine writes it");
+#pragma GCC diagnostic pop
 static_assert(sizeof(DazazEngine::Experimental::Director::AnimatorControllerPlayable) == 32,
               "a handle and nothing else");
 static_assert(sizeof(DazazEngine::Experimental::Director::FrameData) == 32, "the director's frame record");

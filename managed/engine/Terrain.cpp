@@ -9,9 +9,14 @@
 
 namespace DazazEngine
 {
+// A managed object is not standard layout (its fields follow the object
+// header it derives from); both compilers still give a plain field's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(TreePrototype, m_Prefab) == ro2ded::kObjectHeaderSize &&
                   offsetof(TreePrototype, m_BendFactor) == ro2ded::kObjectHeaderSize + sizeof(void*),
               "the engine writes prefab and bend factor right after the header");
+#pragma GCC diagnostic pop
 
 namespace TerrainCalls
 {

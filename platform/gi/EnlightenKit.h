@@ -401,8 +401,6 @@ public:
 
 private:
     Geo::GeoGuid m_Id;
-    const InputWorkspace* m_Workspace;
-    const void* m_Visibility;
     std::vector<SolutionSpace*> m_Spaces;
     Geo::GeoGuid m_Environment;
     SystemAlbedoData m_Albedo;

@@ -114,10 +114,7 @@ void SolutionSpace::CommitOutputs()
     m_PendingOutput = waiting;
 }
 
-BaseSystem::BaseSystem(const InputWorkspace* workspace, const void* visibilityData)
-    : m_Id(workspace->GetGuid()), m_Workspace(workspace), m_Visibility(visibilityData)
-{
-}
+BaseSystem::BaseSystem(const InputWorkspace* workspace, const void* visibilityData) : m_Id(workspace->GetGuid()) {}
 
 BaseSystem::~BaseSystem() {}
 

@@ -872,7 +872,6 @@ PxShapeMass ShapeMassOf(const PxShape& shape)
     const PxVec3 local((extents.y * extents.y + extents.z * extents.z) / 3.0f,
                        (extents.x * extents.x + extents.z * extents.z) / 3.0f,
                        (extents.x * extents.x + extents.y * extents.y) / 3.0f);
-    PxVec3 rotated;
     const PxVec3 axes[3] = {PxVec3(1, 0, 0), PxVec3(0, 1, 0), PxVec3(0, 0, 1)};
     const PxReal values[3] = {local.x, local.y, local.z};
     PxReal out[3] = {0, 0, 0};

@@ -154,7 +154,6 @@ public:
     void NestedIn(const detail::ClassUse& outer, const char* name) override
     {
         RuntimeClass* outerClass = outer.get();
-        m_Outer = &outer;
         m_Class->image = outerClass->image;
         m_Class->namespaze = "";
         m_Class->declaringClass = outerClass;
@@ -213,7 +212,6 @@ public:
     // Lays out the vtable, the interface offsets and the derived flags. Run
     // once, after the registration was read.
     void Finish();
-    const detail::ClassUse* Outer() const { return m_Outer; }
     void StoredRule(const StoredFieldRule& rule) override
     {
         if (m_LastField == nullptr)
@@ -229,7 +227,6 @@ public:
     }
 
 private:
-    const detail::ClassUse* m_Outer = nullptr;
     FieldInfo* m_LastField = nullptr;
     struct PendingVirtual
     {
@@ -574,11 +571,10 @@ void ClassRecordReader::Finish()
 }
 } // namespace
 
-const detail::ClassUse* ReadClassRecord(RuntimeClass* klass, detail::DescribeFunction describe)
+void ReadClassRecord(RuntimeClass* klass, detail::DescribeFunction describe)
 {
     ClassRecordReader reader(klass);
     describe(reader);
     reader.Finish();
-    return reader.Outer();
 }
 } // namespace ro2ded

@@ -1,6 +1,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,23 +29,13 @@ struct ClassEntry
     {
         Unbuilt,
         Building, // its record is being read: asked for again, it is that record
-        Read,     // read and entered by name; waits for waitsFor's building to end
-                  // before its nested classes are built and it is published
+        Read,     // read and entered by name; waits for the outermost building
+                  // to end, which builds its nested classes and publishes it
         Built,    // published in the slot
     };
     // Its slot, getter and registration; null for generic definitions.
     const ClassUse* use = nullptr;
     Stage stage = Stage::Unbuilt;
-    // Building or Read inside another class's building: that outermost
-    // building, which publishes it or, failing, takes it back out.
-    ClassEntry* waitsFor = nullptr;
-    // An outermost building: the entries that wait for it, in the order
-    // they were read.
-    std::vector<ClassEntry*> waiting;
-    // Nested classes whose records were entered into this one's record
-    // (outer: the entry of the class this one is nested in).
-    std::vector<ClassEntry*> enteredNested;
-    ClassEntry* outer = nullptr;
     // Listed (or being listed): its name, and those of the classes it uses,
     // are in their images. Stays set when a building fails.
     bool listed = false;
@@ -622,137 +613,144 @@ void RegisterDefinedClass(ClassEntry& entry, RuntimeClass* klass)
     AddNamed(image, klass->namespaze, klass->name, &entry);
 }
 
-// Takes a record whose building failed back out of its image, its outer
-// class and its generic definition, with the nested classes entered into it
-// (their entries unbuilt again), so that the next use builds them all. Only
-// the entries of this building are touched: those it entered.
-void WithdrawDefinedClass(ClassEntry& entry)
+// The entries the outermost building under way made, in the order their
+// buildings began (the outermost first): each is Building or Read, none is
+// published. Null when no building is under way; the definition lock is
+// held across one.
+std::vector<ClassEntry*>*& BuildingUnderWay()
+{
+    static std::vector<ClassEntry*>* made = nullptr;
+    return made;
+}
+
+// What each stage holds (platform/ro2ded/README.md's table), checked where
+// an entry enters it in debug builds and in the sanitizer tree.
+#if !defined(NDEBUG) || defined(DAZAZ_SANITIZE)
+void CheckStage(const ClassEntry& entry)
+{
+    const std::vector<ClassEntry*>* made = BuildingUnderWay();
+    const bool inBuilding = made != nullptr && std::find(made->begin(), made->end(), &entry) != made->end();
+    const RuntimeClass* published = entry.use != nullptr ? entry.use->slot->load(std::memory_order_relaxed) : nullptr;
+    const char* fault = nullptr;
+    switch (entry.stage)
+    {
+    case ClassEntry::Stage::Unbuilt:
+        if (entry.record != nullptr || published != nullptr || inBuilding)
+            fault = "an unbuilt class keeps a record, a slot or its place in a building";
+        break;
+    case ClassEntry::Stage::Building:
+        if (entry.record == nullptr || published != nullptr || !inBuilding)
+            fault = "a class being read is published or outside the building under way";
+        break;
+    case ClassEntry::Stage::Read:
+        if (entry.record == nullptr || entry.record->name == nullptr || published != nullptr || !inBuilding)
+            fault = "a read class is unnamed, published or outside the building under way";
+        break;
+    case ClassEntry::Stage::Built:
+        if (entry.record == nullptr || (entry.use != nullptr && published != entry.record) || !entry.nested.empty())
+            fault = "a built class is not the one published or has nested classes left to build";
+        break;
+    }
+    if (fault != nullptr)
+    {
+        ErrorString((std::string("RO2DED: class registry: ") + fault).c_str());
+        std::abort();
+    }
+}
+#else
+void CheckStage(const ClassEntry&) {}
+#endif
+
+// Takes the entries a building made since it began (made[first] on) back
+// out as unbuilt, their records out of their images, outer classes and
+// generic definitions, so that the next use builds them all. One loop over
+// the building's own list: no other entry is looked at.
+void RollBack(std::vector<ClassEntry*>& made, size_t first)
 {
     auto drop = [](auto& list, const RuntimeClass* record)
     { list.erase(std::remove(list.begin(), list.end(), record), list.end()); };
-    RuntimeClass* klass = entry.record;
-    std::vector<ClassEntry*> entered;
-    entered.swap(entry.enteredNested);
-    for (ClassEntry* nested : entered)
+    while (made.size() > first)
     {
-        if (nested->outer != &entry || nested->record == nullptr)
-            continue;
-        nested->record->declaringClass = nullptr;
-        WithdrawDefinedClass(*nested);
-        nested->stage = ClassEntry::Stage::Unbuilt;
-        nested->waitsFor = nullptr;
-        nested->outer = nullptr;
-        nested->record = nullptr;
-        nested->use->slot->store(nullptr, std::memory_order_release);
+        ClassEntry& entry = *made.back();
+        made.pop_back();
+        if (RuntimeClass* klass = entry.record; klass != nullptr && klass->image != nullptr)
+        {
+            drop(klass->image->all, klass);
+            if (klass->declaringClass != nullptr)
+                drop(klass->declaringClass->nestedClasses, klass);
+            if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
+                drop(klass->genericDefinition->genericInstances, klass);
+        }
+        entry.stage = ClassEntry::Stage::Unbuilt;
+        entry.record = nullptr;
+        CheckStage(entry);
     }
-    klass->nestedClasses.clear();
-    Image* image = klass->image;
-    if (image == nullptr)
-        return;
-    drop(image->all, klass);
-    if (klass->declaringClass != nullptr)
-        drop(klass->declaringClass->nestedClasses, klass);
-    if (entry.outer != nullptr)
-    {
-        auto& siblings = entry.outer->enteredNested;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &entry), siblings.end());
-    }
-    if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
-        drop(klass->genericDefinition->genericInstances, klass);
-}
-
-// Builds the nested classes listed in a class whose record is read, then
-// publishes it. Building may list more nested classes of it: they join the
-// end.
-void BuildNestedAndPublish(ClassEntry& entry)
-{
-    for (size_t i = 0; i < entry.nested.size(); ++i)
-        entry.nested[i]->use->get();
-    entry.nested.clear();
-    entry.stage = ClassEntry::Stage::Built;
-    entry.waitsFor = nullptr;
-    entry.use->slot->store(entry.record, std::memory_order_release);
-}
-
-// The outermost building under way (the definition lock is held across it),
-// or null.
-ClassEntry*& OutermostBuilding()
-{
-    static ClassEntry* outermost = nullptr;
-    return outermost;
-}
-
-// Takes a record back out as unbuilt (its building failed).
-void UnbuildEntry(ClassEntry& entry)
-{
-    WithdrawDefinedClass(entry);
-    entry.stage = ClassEntry::Stage::Unbuilt;
-    entry.waitsFor = nullptr;
-    entry.outer = nullptr;
-    entry.record = nullptr;
 }
 
 // The one place a class moves from listed (or only named by its C++ type)
-// to built. A class asked for again while it is built (by its own members)
-// gets the record in the making. Its nested classes are found through it, so
-// those listed are built with it, before it is published. A class read
-// inside another's building (its parent's outer class, say) stays Read,
-// waiting for that outermost building: its nested classes may derive from
-// the very class still in the making, whose members they copy. A building
-// that fails (out of memory) takes back out exactly the entries it made,
-// itself and those waiting for it, and the next use builds them again.
+// to built, under one rule: a building publishes nothing until every class
+// it made is whole. A class asked for again while it is built (by its own
+// members) gets the record in the making. A class read inside another's
+// building (its parent's outer class, say) stays Read until the outermost
+// building ends: its nested classes may derive from the very class still in
+// the making, whose members they copy. The outermost building then builds
+// the nested classes listed in every class it made (they join its list) and
+// publishes them all. A building that fails (out of memory) takes back the
+// entries made since it began, and the next use builds them again.
 RuntimeClass* BuildEntry(ClassEntry& entry)
 {
     if (entry.stage != ClassEntry::Stage::Unbuilt)
         return entry.record;
-    ClassEntry*& outermost = OutermostBuilding();
-    ClassEntry* const waitsFor = outermost;
-    RuntimeClass* klass = NewClassRecord();
-    entry.stage = ClassEntry::Stage::Building;
-    entry.record = klass;
-    entry.waitsFor = waitsFor;
-    if (waitsFor == nullptr)
-        outermost = &entry;
+    std::vector<ClassEntry*>*& underWay = BuildingUnderWay();
+    std::vector<ClassEntry*> own;
+    const bool outermost = underWay == nullptr;
+    if (outermost)
+        underWay = &own;
+    std::vector<ClassEntry*>& made = *underWay;
+    const size_t first = made.size();
     try
     {
-        if (const ClassUse* outerUse = ReadClassRecord(klass, entry.use->describe))
+        made.push_back(&entry);
+        entry.record = NewClassRecord();
+        entry.stage = ClassEntry::Stage::Building;
+        CheckStage(entry);
+        ReadClassRecord(entry.record, entry.use->describe);
+        RegisterDefinedClass(entry, entry.record);
+        entry.stage = ClassEntry::Stage::Read;
+        CheckStage(entry);
+        if (!outermost)
+            return entry.record;
+        // Building one may read more classes (they join the list) or list
+        // more nested classes of one already passed: until a pass builds none.
+        for (bool builtSome = true; builtSome;)
         {
-            // Built (or in the making) by the reading: its entry exists.
-            ClassEntry& outer = EntryOf(*outerUse);
-            entry.outer = &outer;
-            outer.enteredNested.push_back(&entry);
+            builtSome = false;
+            for (size_t i = 0; i < made.size(); ++i)
+                for (size_t n = 0; n < made[i]->nested.size(); ++n)
+                    if (made[i]->nested[n]->stage == ClassEntry::Stage::Unbuilt)
+                    {
+                        made[i]->nested[n]->use->get();
+                        builtSome = true;
+                    }
         }
-        RegisterDefinedClass(entry, klass);
-        if (waitsFor != nullptr)
+        for (ClassEntry* whole : made)
         {
-            entry.stage = ClassEntry::Stage::Read;
-            waitsFor->waiting.push_back(&entry);
-            return klass;
+            whole->nested.clear();
+            whole->stage = ClassEntry::Stage::Built;
+            whole->use->slot->store(whole->record, std::memory_order_release);
         }
-        BuildNestedAndPublish(entry);
-        // Each may add more while its nested classes are built.
-        for (size_t i = 0; i < entry.waiting.size(); ++i)
-            BuildNestedAndPublish(*entry.waiting[i]);
-        entry.waiting.clear();
-        outermost = nullptr;
+        for (const ClassEntry* whole : made)
+            CheckStage(*whole);
+        underWay = nullptr;
     }
     catch (...)
     {
-        // Also when the record itself was not finished: nested classes its
-        // reading built (a value type's field types) name it as their outer.
-        if (entry.stage != ClassEntry::Stage::Built)
-            UnbuildEntry(entry);
-        if (waitsFor == nullptr)
-        {
-            for (ClassEntry* waiting : entry.waiting)
-                if (waiting->stage == ClassEntry::Stage::Read && waiting->waitsFor == &entry)
-                    UnbuildEntry(*waiting);
-            entry.waiting.clear();
-            outermost = nullptr;
-        }
+        RollBack(made, first);
+        if (outermost)
+            underWay = nullptr;
         throw;
     }
-    return klass;
+    return entry.record;
 }
 } // namespace
 
@@ -973,6 +971,7 @@ RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, 
     ClassEntry* entry = new ClassEntry();
     entry->stage = ClassEntry::Stage::Built;
     entry->record = definition;
+    CheckStage(*entry);
     AddNamed(image, definition->namespaze, definition->name, entry);
     image->all.push_back(definition);
     return definition;

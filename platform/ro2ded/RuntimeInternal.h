@@ -55,6 +55,5 @@ void DefineEngineAssemblyClasses();
 RuntimeClass* GetEnumClass();
 // Fills a new class record from its registration (describe) and lays out
 // its vtable, interface offsets and derived flags (under the definition lock).
-// Returns the outer class's use of a nested class, else null.
-const detail::ClassUse* ReadClassRecord(RuntimeClass* klass, void (*describe)(ClassDescriptionReader& reader));
+void ReadClassRecord(RuntimeClass* klass, void (*describe)(ClassDescriptionReader& reader));
 } // namespace ro2ded

@@ -50,7 +50,6 @@ void AvoidanceAgent::CalculateVelocity(VelocityScratch* scratch)
     }
     const Vector2 p = Flat(simPosition);
     const Vector2 v = Flat(simVelocity);
-    const Vector2 desired = Flat(simDesiredVelocity);
 
     int32_t needed = neighbours->get_Count();
     System::Collections::Generic::List<ObstacleCorner*>* rings = simulation->obstacles;

@@ -96,11 +96,11 @@ Range RangeOf(System::ArrayOf<GraphSample>* samples)
 
 int32_t PointPathsPooled()
 {
-    return PathPoolOf<PointToPointPath>::GetSize();
+    return PathPool::PooledCount(ro2ded::ClassOf<PointToPointPath>());
 }
 int32_t PointPathsCreated()
 {
-    return PathPoolOf<PointToPointPath>::GetTotalCreated();
+    return PathPool::CreatedCount(ro2ded::ClassOf<PointToPointPath>());
 }
 } // namespace debugger_overlay
 

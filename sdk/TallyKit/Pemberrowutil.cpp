@@ -256,10 +256,15 @@ std::string Pemberrowutil::RedactedText(const rapidjson::Value& params)
 {
     rapidjson::Document copy;
     copy.CopyFrom(params, copy.GetAllocator());
+    // By index: the library's non-const member iterators do not compare
+    // unambiguously.
     if (copy.IsObject())
-        for (auto& member : copy.GetObject())
+        for (rapidjson::SizeType i = 0; i < copy.MemberCount(); ++i)
+        {
+            auto& member = copy.MemberBegin()[i];
             if (pemberrow_util::Hidden(member.name.GetString()) && member.value.IsString())
                 member.value.SetString(NSLogPresence(member.value.GetString()), copy.GetAllocator());
+        }
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     if (!copy.Accept(writer))

@@ -13,7 +13,7 @@
 #include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/math/Matrix4x4f.h"
 
-class VRModuleDouble : public IVRModule
+class VRModuleDouble final : public IVRModule
 {
 public:
     VRModuleDouble()

@@ -35,8 +35,7 @@ bool SameRect(const GfxRect& a, const GfxRect& b)
 }
 } // namespace
 
-FramebufferStateGLES::FramebufferStateGLES(GLWrapperGLES& wrapper, ContextRecordGLES* context)
-    : m_GL(wrapper), m_Context(context)
+FramebufferStateGLES::FramebufferStateGLES(GLWrapperGLES& wrapper, ContextRecordGLES* context) : m_GL(wrapper)
 {
     m_BoundFramebuffer = m_GL.GetFramebufferBinding(0);
 }

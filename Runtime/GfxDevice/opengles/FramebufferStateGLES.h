@@ -109,7 +109,6 @@ private:
     GLWrapperGLES& m_GL;
     FramebufferDeviceHooksGLES m_Hooks;
     BlitProgramGLES m_BlitProgram;
-    ContextRecordGLES* m_Context;
     std::map<FramebufferKeyGLES, PerContextName> m_FramebufferCache;
     GfxRenderTargetSetup m_BackBufferSetup;
     RenderSurfaceGLES m_BackBufferColor;

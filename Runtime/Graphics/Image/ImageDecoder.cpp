@@ -311,7 +311,9 @@ bool JpegDecoder::ReadHeader()
 // Nothing that changes between setjmp and a library error is read after the
 // jump: the library state lives in memory, the arguments are not written.
 #pragma GCC diagnostic push
+#ifndef __clang__ // a gcc warning only
 #pragma GCC diagnostic ignored "-Wclobbered"
+#endif
 bool JpegDecoder::Decode(UInt8* pixels, int rowBytes, bool flip, TextureFormat format)
 {
     if (m_Error || m_State == nullptr)

@@ -241,7 +241,9 @@ bool WriteImageToPNGFile(const ImageReference& image, const std::string& path, P
 // Nothing that changes between setjmp and a library error is read after the
 // jump: the library state lives in memory, the arguments are not written.
 #pragma GCC diagnostic push
+#ifndef __clang__ // a gcc warning only
 #pragma GCC diagnostic ignored "-Wclobbered"
+#endif
 bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output, int quality)
 {
     using namespace imageencoders;

@@ -224,7 +224,7 @@ void Mesh::SetColors(const ColorRGBA* colors, UInt32 count)
 void Mesh::GetColors32(MeshColor32* out) const
 {
     const VertexData& vertexData = m_SharedData->m_VertexData;
-    std::memset(out, 0, sizeof(MeshColor32) * vertexData.GetVertexCount());
+    std::fill_n(out, vertexData.GetVertexCount(), MeshColor32());
     ReadChannelInto(vertexData, kShaderChannelColor, VertexChannelFormat{kVertexFormatColor, 4}, out);
 }
 

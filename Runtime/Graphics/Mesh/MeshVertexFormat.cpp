@@ -144,7 +144,7 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ShaderChannelMask chan
                     out.offset = 4;
             }
         }
-        std::memcpy(&table.channels[c], &out, sizeof(out));
+        table.channels[c] = VertexChannelInfo{out.stream, out.offset, out.format, out.dimension};
     }
 
     VertexDeclaration* declaration = device.GetVertexDeclaration(table);

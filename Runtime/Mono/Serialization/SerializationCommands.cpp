@@ -619,11 +619,16 @@ void ManagedArrayAccessor::Init(const ManagedDataTarget& target, ScriptingFieldP
 
 namespace SerializationCommandsDetail
 {
+// A managed object is not standard layout (its fields follow the object
+// header it derives from); both compilers still give a plain field's offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(System::Collections::Generic::List<System::Object*>, _size) ==
                       offsetof(System::Collections::Generic::List<System::Object*>, _items) + 8 &&
                   offsetof(System::Collections::Generic::List<System::Object*>, _version) ==
                       offsetof(System::Collections::Generic::List<System::Object*>, _size) + 4,
               "a list's count and version follow its items array");
+#pragma GCC diagnostic pop
 
 SInt32* ListCountAddress(const ManagedArrayAccessor& accessor)
 {

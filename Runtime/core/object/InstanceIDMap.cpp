@@ -47,8 +47,7 @@ void Place(InstanceIDMap::Bucket* buckets, UInt64 count, const InstanceIDMap::Bu
 } // namespace
 
 InstanceIDMap::InstanceIDMap(UInt64 expectedCount)
-    : m_DeletedCount(0), m_UseDeletedKey(false),
-      m_UseEmptyKey(true), m_DeletedValue{kDeletedKey, nullptr}, m_EmptyValue{kEmptyKey, nullptr}, m_Buckets(nullptr),
+    : m_DeletedCount(0), m_UseDeletedKey(false), m_DeletedValue{kDeletedKey, nullptr}, m_Buckets(nullptr),
       m_BucketCount(SmallestPowerOfTwoAtLeast(expectedCount)), m_ElementCount(0), m_ShrinkThreshold(0),
       m_EnlargeThreshold(0), m_ShrinkPending(false), m_LowestKey(std::numeric_limits<InstanceID>::max())
 {

@@ -150,9 +150,7 @@ private:
     // Header, in the order the engine keeps it.
     UInt64 m_DeletedCount;
     bool m_UseDeletedKey;
-    bool m_UseEmptyKey;
     Bucket m_DeletedValue;
-    Bucket m_EmptyValue;
     Bucket* m_Buckets;
     UInt64 m_BucketCount;
     UInt64 m_ElementCount; // live plus deleted buckets

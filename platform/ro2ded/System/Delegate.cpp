@@ -55,20 +55,19 @@ template <typename T> ArrayOf<T>* Grown(ArrayOf<T>* old, int32_t room, int32_t k
 // arrays or the new ones alike.
 void Reserve(DelegateEditLog* log, int32_t needed)
 {
-    if (log->calls == nullptr || needed > log->calls->get_Length())
+    if (log->slots == nullptr || needed > log->slots->get_Length())
     {
         int32_t room = 32;
         while (room < needed)
             room *= 2;
-        ArrayOf<Delegate*>* calls = Grown(log->calls, room, log->length);
-        ArrayOf<int32_t>* removedAt = Grown(log->removedAt, room, log->length);
-        ArrayOf<int32_t>* previous = Grown(log->previous, room, log->length);
-        ArrayOf<int32_t>* below = Grown(log->below, room, log->length);
-        __atomic_store_n(&log->removedAt, removedAt, __ATOMIC_RELEASE);
-        __atomic_store_n(&log->calls, calls, __ATOMIC_RELEASE);
-        log->previous = previous;
-        log->below = below;
+        __atomic_store_n(&log->slots, Grown(log->slots, room, log->length), __ATOMIC_RELEASE);
     }
+}
+
+// The call table's entries, declared after the table made room.
+void DeclareCallEntries(DelegateEditLog* log)
+{
+    log->callEntries = log->byCall.Slots().entries;
 }
 
 // Room for a log of count calls, to be appended.
@@ -76,19 +75,20 @@ void ReserveCalls(DelegateEditLog* log, int32_t count)
 {
     Reserve(log, count);
     log->byCall.Reserve(static_cast<size_t>(count));
+    DeclareCallEntries(log);
 }
 
 // The last slot at or below slot that the newest version calls.
 int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
 {
-    int32_t* below = log->below->Data();
+    DelegateEditLog::Slot* slots = log->slots->Data();
     int32_t root = slot;
-    while (root >= 0 && below[root] != root)
-        root = below[root];
-    while (slot >= 0 && below[slot] != slot)
+    while (root >= 0 && slots[root].below != root)
+        root = slots[root].below;
+    while (slot >= 0 && slots[slot].below != slot)
     {
-        const int32_t next = below[slot];
-        below[slot] = root;
+        const int32_t next = slots[slot].below;
+        slots[slot].below = root;
         slot = next;
     }
     return root;
@@ -97,8 +97,9 @@ int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
 // The newest version no longer calls the slot.
 void Retire(DelegateEditLog* log, int32_t slot)
 {
-    log->removedAt->Data()[slot] = log->version;
-    log->below->Data()[slot] = slot - 1;
+    DelegateEditLog::Slot& record = log->slots->Data()[slot];
+    record.removedAt = log->version;
+    record.below = slot - 1;
     --log->live;
     if (slot == log->last)
         log->last = LiveAtOrBelow(log, slot);
@@ -111,10 +112,9 @@ void Append(DelegateEditLog* log, Delegate* single, bool moved)
 {
     Reserve(log, log->length + 1);
     log->byCall.MakeRoomForOne();
+    DeclareCallEntries(log);
     const int32_t slot = log->length;
-    log->calls->Data()[slot] = single;
-    log->removedAt->Data()[slot] = DelegateEditLog::kLive;
-    log->below->Data()[slot] = slot;
+    log->slots->Data()[slot] = DelegateEditLog::Slot{single, DelegateEditLog::kLive, -1, slot};
     log->length = slot + 1;
     ++log->live;
     log->last = slot;
@@ -130,11 +130,11 @@ void Append(DelegateEditLog* log, Delegate* single, bool moved)
         if (moved)
         {
             Retire(log, before);
-            before = log->previous->Data()[before];
+            before = log->slots->Data()[before].previous;
         }
         entry = DelegateCallSlots::Entry(hash, slot);
     }
-    log->previous->Data()[slot] = before;
+    log->slots->Data()[slot].previous = before;
 }
 
 // A log of the calls of source, which it follows from here.
@@ -163,7 +163,7 @@ bool RemoveLast(DelegateEditLog* log, const Delegate* call)
         return false;
     uint64_t& entry = table.Slots().entries->Data()[at];
     const int32_t slot = DelegateCallSlots::LatestOf(entry);
-    const int32_t before = log->previous->Data()[slot];
+    const int32_t before = log->slots->Data()[slot].previous;
     ++log->version;
     Retire(log, slot);
     if (before >= 0)
@@ -179,7 +179,7 @@ Delegate* Value(DelegateEditLog* log)
 {
     if (log->live == 0)
         return nullptr;
-    Delegate* last = log->calls->Data()[log->last];
+    Delegate* last = log->slots->Data()[log->last].call;
     if (log->live == 1)
         return last;
     auto* result = static_cast<MulticastDelegate*>(ro2ded::CloneObject(last));
@@ -209,8 +209,8 @@ Delegate* Commit(DelegateEditLog*& log)
         fresh->byCall.Slots().log = fresh;
         ReserveCalls(fresh, log->live);
         for (int32_t slot = 0; slot < log->length; ++slot)
-            if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
-                Append(fresh, log->calls->Data()[slot], false);
+            if (log->slots->Data()[slot].removedAt == DelegateEditLog::kLive)
+                Append(fresh, log->slots->Data()[slot].call, false);
         log = fresh;
     }
     log->newest = value;
@@ -437,12 +437,11 @@ void MulticastDelegate::MakeInvocationList()
     if (log == nullptr)
         return;
     ArrayOf<Delegate*>* list = ArrayOf<Delegate*>::New(m_invocationCount);
-    Delegate* const* calls = log->calls->Data();
-    const int32_t* removedAt = log->removedAt->Data();
+    const DelegateEditLog::Slot* slots = __atomic_load_n(&log->slots, __ATOMIC_ACQUIRE)->Data();
     int32_t made = 0;
     for (int32_t i = 0; i < m_editLength && made < m_invocationCount; ++i)
-        if (removedAt[i] > m_editVersion)
-            list->Data()[made++] = calls[i];
+        if (slots[i].removedAt > m_editVersion)
+            list->Data()[made++] = slots[i].call;
     m_invocationList = list;
     __atomic_store_n(&m_editLog, nullptr, __ATOMIC_RELEASE);
 }
@@ -457,16 +456,27 @@ void MulticastDelegate::VisitLoggedSingles(void (*visit)(void* user, Delegate* s
             visit(user, m_invocationList->Data()[i]);
         return;
     }
+    const DelegateEditLog::Slot* slots = __atomic_load_n(&log->slots, __ATOMIC_ACQUIRE)->Data();
     for (int32_t i = 0; i < m_editLength; ++i)
-        if (log->removedAt->Data()[i] > m_editVersion)
-            visit(user, log->calls->Data()[i]);
+        if (slots[i].removedAt > m_editVersion)
+            visit(user, slots[i].call);
+}
+
+void DelegateEditLog::Slot::DefineClass(ro2ded::ClassBuilder<Slot>& c)
+{
+    c.NestedIn<DelegateEditLog>("Slot")
+        .Field("call", &Slot::call)
+        .Field("removedAt", &Slot::removedAt)
+        .Field("previous", &Slot::previous)
+        .Field("below", &Slot::below);
 }
 
 void DelegateEditLog::DefineClass(ro2ded::ClassBuilder<DelegateEditLog>& c)
 {
     c.Name("mscorlib.dll", "System", "DelegateEditLog")
         .Sealed()
-        .Field("calls", &DelegateEditLog::calls, ro2ded::kFieldPrivate)
+        .Field("slots", &DelegateEditLog::slots, ro2ded::kFieldPrivate)
+        .Field("callEntries", &DelegateEditLog::callEntries, ro2ded::kFieldPrivate)
         .Field("newest", &DelegateEditLog::newest, ro2ded::kFieldPrivate);
 }
 

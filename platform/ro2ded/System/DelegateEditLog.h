@@ -62,21 +62,42 @@ struct DelegateCallTraits : LinearProbing
 // removing or adding one call makes no copy of the list. Only versions
 // already made are read; the newest one alone is edited, so what an older
 // value calls never changes.
+//
+// Threads: the owner edits the log and takes no lock. Readers of a value
+// made from it (MulticastDelegate::MakeInvocationList, VisitLoggedSingles;
+// any thread) hold delegate_edit_log's mutex against each other, load
+// slots with acquire (the owner stores a grown array with release) and
+// read only the value's first m_editLength slots: their calls never change
+// and a removedAt there only goes from kLive to a version above every value
+// made, which reads the same to all of them.
+//
+// Every managed object the log holds is a declared field, so that the
+// collector is told of each (its scan of the whole object is not relied on).
 struct DelegateEditLog : Object
 {
-    ArrayOf<Delegate*>* calls = nullptr;
-    // The version that removed each slot; kLive while none did.
-    ArrayOf<int32_t>* removedAt = nullptr;
-    // For each slot the newest version calls, the slot before it that makes
-    // the same call and the newest version calls too (-1 for none).
-    ArrayOf<int32_t>* previous = nullptr;
-    // For each slot, itself while the newest version calls it, else a slot
-    // below it (-1 at the bottom): the last call is found past removed ones
-    // in a few steps.
-    ArrayOf<int32_t>* below = nullptr;
+    // One record per slot.
+    struct Slot
+    {
+        Delegate* call;
+        // The version that removed the slot; kLive while none did.
+        int32_t removedAt;
+        // While the newest version calls the slot: the slot before it that
+        // makes the same call and the newest version calls too (-1: none).
+        int32_t previous;
+        // Itself while the newest version calls the slot, else a slot below
+        // it (-1 at the bottom): the last call is found past removed ones in
+        // a few steps.
+        int32_t below;
+
+        static void DefineClass(ro2ded::ClassBuilder<Slot>& c);
+    };
+
+    ArrayOf<Slot>* slots = nullptr;
     // Each call the newest version makes, with the latest slot that makes
     // it: with previous, the slots of one call in order, latest first.
     OpenHashTable<DelegateCallTraits> byCall;
+    // byCall's entries, declared (the table keeps them in its storage).
+    ArrayOf<uint64_t>* callEntries = nullptr;
     // The value of the newest version, which the next edit starts from.
     Delegate* newest = nullptr;
     int32_t length = 0;
@@ -93,6 +114,6 @@ struct DelegateEditLog : Object
 bool DelegateCallTraits::Matches(const Storage& slots, size_t at, const Delegate* call, UInt64 hash)
 {
     const uint64_t entry = slots.entries->Data()[at];
-    return uint32_t(entry) == hash && slots.log->calls->Data()[DelegateCallSlots::LatestOf(entry)]->SameCall(call);
+    return uint32_t(entry) == hash && slots.log->slots->Data()[DelegateCallSlots::LatestOf(entry)].call->SameCall(call);
 }
 } // namespace System

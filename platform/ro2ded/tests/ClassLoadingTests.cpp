@@ -271,6 +271,30 @@ struct Hull : System::Object
     static void DefineClass(ro2ded::ClassBuilder<Hull>& c) { c.Name("ClassLoadingHull.dll", "Loading", "Hull"); }
 };
 
+// A class whose reading reads its parent, whose nested class fails its
+// first building (as when memory runs out) after the class itself was read.
+struct Wharf : System::Object
+{
+    struct Crane : System::Object
+    {
+        typedef BuildHook<Crane> Jams;
+        static void DefineClass(ro2ded::ClassBuilder<Crane>& c) { c.NestedIn<Wharf>("Crane").Implements<Jams>(); }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Wharf>& c) { c.Name("ClassLoadingWharf.dll", "Loading", "Wharf"); }
+};
+struct Quay : Wharf
+{
+    static void DefineClass(ro2ded::ClassBuilder<Quay>& c)
+    {
+        c.Name("ClassLoadingWharf.dll", "Loading", "Quay").Parent<Wharf>();
+    }
+};
+
+void DefineWharfAssembly()
+{
+    ro2ded::DefineClasses<Quay, Wharf, Wharf::Crane>();
+}
+
 // A value type whose building fails after it built a nested type of its
 // own (the type of its first field).
 struct Dock
@@ -667,6 +691,36 @@ TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
                 EXPECT_EQ(hull, klass->declaringClass) << klass->name;
             EXPECT_STREQ("Loading.Hull+Plank", ro2ded::GetClassFullName(ro2ded::ClassOf<Hull::Plank>()));
             ASSERT_EQ(1u, ro2ded::ClassOf<Hull::Plank>()->fields.size());
+            EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
+        });
+}
+
+// A nested class of a class read within another's building fails after
+// that other class was read: neither is published, so none keeps naming a
+// record taken back, and the next use builds one record of each.
+TEST(ClassLoading, AFailedNestedBuildOfAClassReadWithinLeavesTheOutermostUnpublished)
+{
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingWharf.dll", &DefineWharfAssembly);
+            ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingWharf"));
+            ro2ded::ClassOf<IBuildHook>();
+            const size_t defined = ro2ded::GetDefinedClassCount();
+            Wharf::Crane::Jams::s_Run = [] { throw std::bad_alloc(); };
+            EXPECT_THROW(ro2ded::ClassOf<Quay>(), std::bad_alloc);
+            Wharf::Crane::Jams::s_Run = nullptr;
+            EXPECT_FALSE(IsBuilt<Quay>());
+            EXPECT_FALSE(IsBuilt<Wharf>());
+            EXPECT_FALSE(IsBuilt<Wharf::Crane>());
+            EXPECT_EQ(defined, ro2ded::GetDefinedClassCount());
+
+            RuntimeClass* quay = ro2ded::ClassOf<Quay>();
+            ASSERT_NE(nullptr, quay);
+            EXPECT_EQ(ro2ded::ClassOf<Wharf>(), quay->parent);
+            EXPECT_EQ(std::vector<RuntimeClass*>{ro2ded::ClassOf<Wharf::Crane>()},
+                      ro2ded::GetNestedClasses(ro2ded::ClassOf<Wharf>()));
             EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
         });
 }

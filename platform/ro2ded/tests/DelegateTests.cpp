@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "platform/ro2ded/BoehmGC.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/DelegateEditLog.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/tests/TestClasses.h"
@@ -292,6 +296,46 @@ TEST_F(Delegates, LoggedEditsOfManyCallsAnswerWhatPlainEditsAnswer)
     // Removing a call the list no longer makes answers the list as it was.
     EXPECT_GT(keptByTheLog, 2000);
     EXPECT_EQ(calls(plain), calls(logged));
+}
+
+// Every managed object an edit log holds is in one of its declared fields,
+// so that the collector is told of each, and its slot records are scanned.
+TEST_F(Delegates, AnEditLogHoldsManagedObjectsOnlyInDeclaredFields)
+{
+    constexpr int32_t kCalls = 20;
+    System::ArrayOf<IntHandler*>* handlers = System::ArrayOf<IntHandler*>::New(kCalls);
+    IntHandler* list = nullptr;
+    for (int32_t i = 0; i < kCalls; ++i)
+        list = ro2ded::Combine(list, handlers->Data()[i] = IntHandler::Create(MakeRecorder(i), &Recorder::Note));
+    System::DelegateEditLog* editLog = nullptr;
+    list = ro2ded::RemoveLogged(editLog, list, handlers->Data()[3]);
+    list = ro2ded::RelistenLogged(editLog, list, handlers->Data()[5]);
+    ASSERT_NE(nullptr, editLog);
+    ASSERT_TRUE(list->IsLogged());
+
+    const RuntimeClass* klass = ro2ded::ClassOf<System::DelegateEditLog>();
+    const char* object = reinterpret_cast<const char*>(editLog);
+    std::vector<uintptr_t> declared;
+    for (const auto* field : klass->fields)
+        if (field->offset >= 0 && !field->type()->IsValueType())
+        {
+            uintptr_t value;
+            std::memcpy(&value, object + field->offset, sizeof(value));
+            declared.push_back(value);
+        }
+    for (uint32_t at = ro2ded::kObjectHeaderSize; at + sizeof(uintptr_t) <= klass->instanceSize;
+         at += sizeof(uintptr_t))
+    {
+        uintptr_t word;
+        std::memcpy(&word, object + at, sizeof(word));
+        // The log's own address (its table's way back to it) keeps nothing.
+        if (word == 0 || word == reinterpret_cast<uintptr_t>(editLog) ||
+            GC_base(reinterpret_cast<void*>(word)) != reinterpret_cast<void*>(word))
+            continue;
+        EXPECT_NE(declared.end(), std::find(declared.begin(), declared.end(), word))
+            << "a managed object held at offset " << at << " in no declared field";
+    }
+    EXPECT_TRUE(ro2ded::ClassOf<System::DelegateEditLog::Slot>()->HasReferences());
 }
 
 TEST_F(Delegates, EqualityIsByTargetAndMethod)

@@ -780,9 +780,12 @@ bool ResolveComponentClasses(SampleProject& project, std::string& error)
     {
         if (node.scriptClass.empty())
             continue;
-        auto found = map.FindMember(node.scriptClass.c_str());
-        node.componentClass =
-            found != map.MemberEnd() && found->value.IsString() ? found->value.GetString() : "JsBehaviour";
+        // Read through a const view: the library's member iterators compare
+        // unambiguously only as const ones.
+        auto found = std::as_const(map).FindMember(node.scriptClass.c_str());
+        node.componentClass = found != std::as_const(map).MemberEnd() && found->value.IsString()
+                                  ? found->value.GetString()
+                                  : "JsBehaviour";
     }
     return true;
 }

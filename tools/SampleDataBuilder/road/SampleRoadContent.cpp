@@ -429,8 +429,11 @@ bool ReadIndexRevision(const std::string& assetFolder, int64_t& revision, std::s
         error = "cannot read the version record " + path;
         return false;
     }
-    auto found = record.FindMember("indexRevision");
-    if (found == record.MemberEnd() || !found->value.IsInt64() || found->value.GetInt64() < 0)
+    // Read through a const view: the library's member iterators compare
+    // unambiguously only as const ones.
+    const JsonDocument::ValueType& fields = record;
+    auto found = fields.FindMember("indexRevision");
+    if (found == fields.MemberEnd() || !found->value.IsInt64() || found->value.GetInt64() < 0)
     {
         error = path + ": no index revision ('indexRevision', a number of 0 or more)";
         return false;
