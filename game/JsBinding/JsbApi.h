@@ -151,7 +151,8 @@ extern "C"
     void jsb_SetArray(int32_t mode, int32_t count, int32_t release);
     // A script array of count elements of the kind (JsbPrimitiveKind) read
     // from data, made in one step without argument ids. 0, storing nothing,
-    // when the script engine cannot hold an array that long.
+    // when the script engine cannot hold an array that long (or the kind is
+    // unknown); 1 otherwise, also when no engine runs.
     int32_t jsb_SetPrimitiveArray(int32_t mode, int32_t kind, const void* data, int32_t count);
 
     // For the natives "require" and "print", which get the engine's value array.

@@ -21,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -51,6 +52,23 @@ constexpr int32_t kStagedId = -1;
 constexpr int32_t kSlotId = -2;
 
 bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHandleValue rval);
+
+// The values the single setters make of count elements of T at data: whole
+// numbers up to 32 bits as int32 (uint32 as jsb_SetUInt32 stores it), the
+// others as canonical doubles.
+template <typename T> void NumbersToValues(const void* data, int32_t count, JS::Value* out)
+{
+    const T* in = static_cast<const T*>(data);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            out[i].setBoolean(in[i]);
+        else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+            out[i].setInt32(static_cast<int32_t>(in[i]));
+        else
+            out[i] = JS::CanonicalizedDoubleValue(static_cast<double>(in[i]));
+    }
+}
 
 struct ValueBuffer
 {
@@ -1217,7 +1235,7 @@ extern "C"
         {
             char text[160];
             std::snprintf(text, sizeof(text),
-                          "An array of %d elements was asked for with %zu argument ids pushed: none was made.", count,
+                          "An array of %d elements was asked for with %zu argument ids held: none was made.", count,
                           t.argIds.size());
             LogMessage(text, 0, "", 0, kLogModeError, 0);
             if (release == 1)
@@ -1251,58 +1269,58 @@ extern "C"
     {
         using namespace jsb_calls_detail;
         JSContext* cx = Cx();
-        if (!cx || count < 0 || (count > 0 && data == nullptr))
+        // Without an engine there is nothing to store to, as for the other
+        // setters; that is no refusal.
+        if (!cx)
+            return 1;
+        if (count < 0 || (count > 0 && data == nullptr))
             return 0;
         // The elements are numbers and booleans, no cells: a plain buffer
         // holds them while the array is made from it.
         std::unique_ptr<JS::Value[]> values(new (std::nothrow) JS::Value[static_cast<size_t>(count)]);
         if (!values)
             return 0;
-        for (int32_t i = 0; i < count; ++i)
+        JS::Value* out = values.get();
+        switch (kind)
         {
-            JS::Value& v = values[i];
-            switch (kind)
-            {
-            case kJsbPrimitiveBool:
-                v.setBoolean(static_cast<const bool*>(data)[i]);
-                break;
-            case kJsbPrimitiveChar:
-                v.setInt32(static_cast<const uint16_t*>(data)[i]);
-                break;
-            case kJsbPrimitiveSByte:
-                v.setInt32(static_cast<const int8_t*>(data)[i]);
-                break;
-            case kJsbPrimitiveByte:
-                v.setInt32(static_cast<const uint8_t*>(data)[i]);
-                break;
-            case kJsbPrimitiveInt16:
-                v.setInt32(static_cast<const int16_t*>(data)[i]);
-                break;
-            case kJsbPrimitiveUInt16:
-                v.setInt32(static_cast<const uint16_t*>(data)[i]);
-                break;
-            case kJsbPrimitiveInt32:
-                v.setInt32(static_cast<const int32_t*>(data)[i]);
-                break;
-            // As jsb_SetUInt32 stores one.
-            case kJsbPrimitiveUInt32:
-                v.setInt32(static_cast<int32_t>(static_cast<const uint32_t*>(data)[i]));
-                break;
-            case kJsbPrimitiveInt64:
-                v = JS::CanonicalizedDoubleValue(static_cast<double>(static_cast<const int64_t*>(data)[i]));
-                break;
-            case kJsbPrimitiveUInt64:
-                v = JS::CanonicalizedDoubleValue(static_cast<double>(static_cast<const uint64_t*>(data)[i]));
-                break;
-            case kJsbPrimitiveSingle:
-                v = JS::CanonicalizedDoubleValue(static_cast<double>(static_cast<const float*>(data)[i]));
-                break;
-            case kJsbPrimitiveDouble:
-                v = JS::CanonicalizedDoubleValue(static_cast<const double*>(data)[i]);
-                break;
-            default:
-                return 0;
-            }
+        case kJsbPrimitiveBool:
+            NumbersToValues<bool>(data, count, out);
+            break;
+        case kJsbPrimitiveChar:
+            NumbersToValues<uint16_t>(data, count, out);
+            break;
+        case kJsbPrimitiveSByte:
+            NumbersToValues<int8_t>(data, count, out);
+            break;
+        case kJsbPrimitiveByte:
+            NumbersToValues<uint8_t>(data, count, out);
+            break;
+        case kJsbPrimitiveInt16:
+            NumbersToValues<int16_t>(data, count, out);
+            break;
+        case kJsbPrimitiveUInt16:
+            NumbersToValues<uint16_t>(data, count, out);
+            break;
+        case kJsbPrimitiveInt32:
+            NumbersToValues<int32_t>(data, count, out);
+            break;
+        case kJsbPrimitiveUInt32:
+            NumbersToValues<uint32_t>(data, count, out);
+            break;
+        case kJsbPrimitiveInt64:
+            NumbersToValues<int64_t>(data, count, out);
+            break;
+        case kJsbPrimitiveUInt64:
+            NumbersToValues<uint64_t>(data, count, out);
+            break;
+        case kJsbPrimitiveSingle:
+            NumbersToValues<float>(data, count, out);
+            break;
+        case kJsbPrimitiveDouble:
+            NumbersToValues<double>(data, count, out);
+            break;
+        default:
+            return 0;
         }
         JS::RootedObject array(cx, JS::NewArrayObject(cx, JS::HandleValueArray::fromMarkedLocation(
                                                               static_cast<size_t>(count), values.get())));
