@@ -23,6 +23,7 @@
 #include "managed/engine/Mesh.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/SampleShaderSource.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -175,19 +176,42 @@ TEST_F(JsMeshOnMesa, InstalledFontNamesListEveryFamilyAfterALookup)
                                    " has('DejaVu Sans Mono'), has('No Such Face Qx')]"));
 }
 
-// A text mesh given a system font takes that font's material, which holds
-// the font's own glyph texture, from a script; and a script can give a font
-// another material.
-TEST_F(JsMeshOnMesa, AScriptGivesATextMeshsRendererTheFontsMaterial)
+// A text mesh given a system font draws that font's glyphs once a script
+// gives its renderer the font's material, which holds the font's own glyph
+// texture (the player's font shader over it, as the built-in resources give
+// it); and a script can give a font another material.
+TEST_F(JsMeshOnMesa, ATextMeshDrawsASystemFontWithTheFontsMaterial)
 {
-    ASSERT_TRUE(Eval("var f = DazazEngine.Font.CreateDynamicFontFromOSFont('DejaVu Sans', 32);"
-                     "var label = new DazazEngine.GameObject('Label');"
+    Shader* fontShader = sample_shader_source::LoadSampleShaderFile(DAZAZ_SAMPLE_FOLDER, "Font.shader", file.path());
+    ASSERT_NE(nullptr, fontShader);
+    owned.push_back(fontShader);
+    ASSERT_TRUE(Eval("var f = DazazEngine.Font.CreateDynamicFontFromOSFont('DejaVu Sans', 64);"));
+    NativeOfGlobal<TextRendering::Font, DazazEngine::Font>("f")->GetDefaultMaterial()->SetShader(fontShader);
+    ASSERT_TRUE(Eval("var label = new DazazEngine.GameObject('Label');"
+                     "label.transform.position = {x: 0, y: 0, z: 5};"
                      "var r = ScriptComponentApi.AddComponent(label, 'DazazEngine.MeshRenderer');"
                      "var tm = ScriptComponentApi.AddComponent(label, 'DazazEngine.TextMesh');"
-                     "tm.font = f; tm.text = 'Hi'; var own = f.material; r.material = own;"
-                     "var other = new DazazEngine.Material(own); f.material = other;"));
-    owned.push_back(NativeOfGlobal<Material, DazazEngine::Material>("own"));
+                     "tm.font = f; tm.fontSize = 64; tm.characterSize = 0.5; tm.anchor = 4;"
+                     "tm.color = new DazazEngine.Color(1, 1, 1, 1); tm.text = '\\u2588';"
+                     "var own = f.material; r.material = own;"
+                     "var eye = new DazazEngine.GameObject('Main Camera');"
+                     "var cam = ScriptComponentApi.AddComponent(eye, 'DazazEngine.Camera');"
+                     "cam.clearFlags = 2; cam.backgroundColor = new DazazEngine.Color(0, 0, 0, 1);"));
     OwnFont("f");
-    EXPECT_EQ("true,true,true", js_script_eval::Text("[own !== null, r.sharedMaterial === own, f.material === other]"));
+    EXPECT_EQ("true", js_script_eval::Text("own !== null && r.sharedMaterial === own"));
+    mesa_frame_test::PlayerFrames frames;
+    LogCapture log;
+    frames.Frame();
+    const std::vector<UInt8> shot = frames.Frame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
+    // The full block glyph covers the centre; the corners show the camera's
+    // black.
+    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 255, 255, 255);
+    mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, 0, 0, 0);
+
+    ASSERT_TRUE(Eval("var other = new DazazEngine.Material(own); f.material = other;"));
+    owned.push_back(NativeOfGlobal<Material, DazazEngine::Material>("other"));
+    EXPECT_EQ("true", js_script_eval::Text("f.material === other"));
 }
 } // namespace js_mesh_on_mesa_tests
