@@ -66,6 +66,18 @@ protected:
 
     static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
 
+    // The next frame the player loop presents, drawn with no error: its
+    // centre and its corner pixel.
+    static void ExpectFrame(mesa_frame_test::PlayerFrames& frames, const UInt8 (&centre)[3], const UInt8 (&corner)[3])
+    {
+        LogCapture log;
+        const std::vector<UInt8> shot = frames.Frame();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
+        mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, centre[0], centre[1], centre[2]);
+        mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, corner[0], corner[1], corner[2]);
+    }
+
     // A font a script made from a system font, with its glyph texture and
     // material: deleted while the device that holds the texture runs.
     void OwnFont(const char* name)
@@ -117,12 +129,7 @@ TEST_F(JsMeshOnMesa, ScriptMadeMeshRendererAndCameraAreDrawnByThePlayerLoop)
     EXPECT_EQ("true", js_script_eval::Text("filter.sharedMesh === m && DazazEngine.Camera.allCamerasCount == 1"));
 
     mesa_frame_test::PlayerFrames frames;
-    LogCapture log;
-    const std::vector<UInt8> shot = frames.Frame();
-    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
-    ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
-    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 255, 255, 0);
-    mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, 0, 0, 255);
+    ASSERT_NO_FATAL_FAILURE(ExpectFrame(frames, {255, 255, 0}, {0, 0, 255}));
 
     // The script turns the renderer off: the next frame shows only the
     // camera's background.
@@ -199,16 +206,11 @@ TEST_F(JsMeshOnMesa, ATextMeshDrawsASystemFontWithTheFontsMaterial)
                      "cam.clearFlags = 2; cam.backgroundColor = new DazazEngine.Color(0, 0, 0, 1);"));
     OwnFont("f");
     EXPECT_EQ("true", js_script_eval::Text("own !== null && r.sharedMaterial === own"));
-    mesa_frame_test::PlayerFrames frames;
-    LogCapture log;
-    frames.Frame();
-    const std::vector<UInt8> shot = frames.Frame();
-    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
-    ASSERT_EQ(size_t(kSize) * kSize * 4, shot.size());
     // The full block glyph covers the centre; the corners show the camera's
     // black.
-    mesa_rendering::ExpectPixelNear(shot, kSize, kSize / 2, kSize / 2, 255, 255, 255);
-    mesa_rendering::ExpectPixelNear(shot, kSize, 0, 0, 0, 0, 0);
+    mesa_frame_test::PlayerFrames frames;
+    frames.Frame();
+    ASSERT_NO_FATAL_FAILURE(ExpectFrame(frames, {255, 255, 255}, {0, 0, 0}));
 
     ASSERT_TRUE(Eval("var other = new DazazEngine.Material(own); f.material = other;"));
     owned.push_back(NativeOfGlobal<Material, DazazEngine::Material>("other"));
