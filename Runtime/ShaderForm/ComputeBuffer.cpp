@@ -1,8 +1,14 @@
 #include "Runtime/ShaderForm/ComputeBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 ComputeBuffer::ComputeBuffer(UInt64 count, UInt64 stride, UInt32 type) : m_Count(count), m_Stride(stride), m_Type(type)
 {
@@ -16,6 +22,7 @@ ComputeBuffer::~ComputeBuffer()
 
 void ComputeBuffer::Init()
 {
+    m_Released = false;
     if (!IsGfxDeviceActive())
         return;
     // Ids come from the device that renders; the buffer is made through the
@@ -26,6 +33,12 @@ void ComputeBuffer::Init()
 
 void ComputeBuffer::Release()
 {
+    m_Released = true;
+    if (m_HostData != nullptr)
+    {
+        FreeWithLabel(m_HostData, kMemGfxDevice);
+        m_HostData = nullptr;
+    }
     if (m_BufferID == 0)
         return;
     if (IsGfxDeviceActive())
@@ -45,18 +58,51 @@ size_t ComputeBuffer::GetTransferSize(size_t byteCount) const
     return size_t(elements * m_Stride);
 }
 
+bool ComputeBuffer::OnDevice() const
+{
+    return m_BufferID != 0 && IsGfxDeviceActive() && GetGraphicsCaps().supportsComputeShaders != 0;
+}
+
+UInt8* ComputeBuffer::HostData()
+{
+    if (m_HostData != nullptr || m_Released)
+        return m_HostData;
+    // The shape was checked at creation: count x stride fits.
+    const UInt64 size = m_Count * m_Stride;
+    if (size == 0 || size > UInt64(SIZE_MAX))
+        return nullptr;
+    m_HostData = static_cast<UInt8*>(
+        AllocateWithLabel(size_t(size), 16, kMemGfxDevice, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+    if (m_HostData == nullptr)
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), "ComputeBuffer: no memory for its %llu bytes; its data is not kept",
+                      static_cast<unsigned long long>(size));
+        ErrorString(text);
+        return nullptr;
+    }
+    std::memset(m_HostData, 0, size_t(size));
+    return m_HostData;
+}
+
 void ComputeBuffer::SetData(const void* data, size_t byteCount)
 {
-    if (data == nullptr || byteCount == 0 || m_BufferID == 0 || !IsGfxDeviceActive())
+    if (data == nullptr || byteCount == 0 || m_Released)
         return;
-    GetGfxDevice().SetComputeBufferData(m_BufferID, data, GetTransferSize(byteCount));
+    if (OnDevice())
+        GetGfxDevice().SetComputeBufferData(m_BufferID, data, GetTransferSize(byteCount));
+    else if (UInt8* host = HostData())
+        std::memcpy(host, data, GetTransferSize(byteCount));
 }
 
 void ComputeBuffer::GetData(void* destination, size_t byteCount)
 {
-    if (destination == nullptr || byteCount == 0 || m_BufferID == 0 || !IsGfxDeviceActive())
+    if (destination == nullptr || byteCount == 0 || m_Released)
         return;
-    GetGfxDevice().GetComputeBufferData(m_BufferID, destination, GetTransferSize(byteCount));
+    if (OnDevice())
+        GetGfxDevice().GetComputeBufferData(m_BufferID, destination, GetTransferSize(byteCount));
+    else if (UInt8* host = HostData())
+        std::memcpy(destination, host, GetTransferSize(byteCount));
 }
 
 void ComputeBuffer::SetCounterValue(UInt32 value)

@@ -6,7 +6,9 @@
 // A typed array of fixed-size elements on the graphics device, which compute
 // kernels read and write and indirect dispatches and draws read their
 // arguments from. It owns one device buffer id; after Release every
-// operation does nothing.
+// operation does nothing. Where the device holds no buffer (none runs, or it
+// runs no compute shaders) the elements are kept in system memory, so what
+// is set reads back.
 class ComputeBuffer
 {
 public:
@@ -42,8 +44,17 @@ public:
     ComputeBufferID GetBufferID() const { return m_BufferID; }
 
 private:
+    // Whether the device holds the elements: a device without compute
+    // shaders takes the id and keeps nothing.
+    bool OnDevice() const;
+    // The system-memory elements of a buffer the device does not hold (the
+    // whole size, zeroed, made on first use); null when they cannot be had.
+    UInt8* HostData();
+
     UInt64 m_Count;
     UInt64 m_Stride;
     UInt32 m_Type;
     ComputeBufferID m_BufferID = 0;
+    UInt8* m_HostData = nullptr;
+    bool m_Released = false;
 };

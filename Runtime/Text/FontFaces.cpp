@@ -36,6 +36,8 @@ bool gConversionBitmapInitialized = false;
 std::map<FaceKey, SystemFontLocation>* gSystemFontMap = nullptr;
 std::set<core::string>* gScannedFontFiles = nullptr;
 std::vector<core::string>* gFallbackNames = nullptr;
+// Whether the system font map holds the platform's whole list of fonts.
+bool gSystemFontsEnumerated = false;
 
 void* FreeTypeAlloc(FT_Memory, long size)
 {
@@ -201,6 +203,7 @@ void CleanupFontFaces()
     DeleteWithLabel(font_faces::gScannedFontFiles, kMemFont);
     DeleteWithLabel(font_faces::gFallbackNames, kMemFont);
     font_faces::gSystemFontMap = nullptr;
+    font_faces::gSystemFontsEnumerated = false;
     font_faces::gScannedFontFiles = nullptr;
     font_faces::gFallbackNames = nullptr;
 }
@@ -274,14 +277,18 @@ const std::vector<core::string>& GetSystemFallbackFontNames()
 
 std::vector<core::string> GetOSInstalledFontNames()
 {
-    if (font_faces::gSystemFontMap == nullptr)
+    // The platform's list is taken once per map, also when lookups made the
+    // map first (a listing of only the faces looked up would be wrong); what
+    // the lookups recorded stays as they found it.
+    if (font_faces::gSystemFontMap == nullptr || !font_faces::gSystemFontsEnumerated)
     {
         font_faces::EnsureSystemFontMap();
+        font_faces::gSystemFontsEnumerated = true;
         for (const SystemFontInfo& info : ListSystemFonts())
         {
             if (info.familyName.empty())
                 continue;
-            RegisterSystemFont(
+            font_faces::gSystemFontMap->emplace(
                 FaceKey{core::string(info.familyName.c_str()), font_faces::StyleOf(info.bold, info.italic)},
                 SystemFontLocation{core::string(info.path.c_str()), -1});
         }
@@ -289,6 +296,10 @@ std::vector<core::string> GetOSInstalledFontNames()
     std::vector<core::string> names;
     for (const auto& entry : *font_faces::gSystemFontMap)
     {
+        // A lookup that found nothing recorded the name without a file: it
+        // is not installed.
+        if (entry.second.path.empty())
+            continue;
         core::string name = entry.first.name;
         switch (entry.first.style)
         {

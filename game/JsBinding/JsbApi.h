@@ -32,6 +32,25 @@ enum JsbArgumentFault : int32_t
     kJsbFaultLoneSurrogate = 11, // a string holding half a surrogate pair, which UTF-8 cannot carry
 };
 
+// The element types of an array that crosses to a script whole
+// (jsb_SetPrimitiveArray); each element becomes the value its type's own
+// setter makes.
+enum JsbPrimitiveKind : int32_t
+{
+    kJsbPrimitiveBool = 0,
+    kJsbPrimitiveChar,
+    kJsbPrimitiveSByte,
+    kJsbPrimitiveByte,
+    kJsbPrimitiveInt16,
+    kJsbPrimitiveUInt16,
+    kJsbPrimitiveInt32,
+    kJsbPrimitiveUInt32,
+    kJsbPrimitiveInt64,
+    kJsbPrimitiveUInt64,
+    kJsbPrimitiveSingle,
+    kJsbPrimitiveDouble,
+};
+
 extern "C"
 {
     // Callbacks handed over at start.
@@ -132,6 +151,11 @@ extern "C"
     void jsb_SetObject(int32_t mode, int32_t id);
     void jsb_SetFunction(int32_t mode, int32_t id);
     void jsb_SetArray(int32_t mode, int32_t count, int32_t release);
+    // A script array of count elements of the kind (JsbPrimitiveKind) read
+    // from data, made in one step without argument ids. 0, storing nothing,
+    // when the script engine cannot hold an array that long (or the kind is
+    // unknown); 1 otherwise, also when no engine runs.
+    int32_t jsb_SetPrimitiveArray(int32_t mode, int32_t kind, const void* data, int32_t count);
 
     // For the natives "require" and "print", which get the engine's value array.
     const char* jsb_GetNativeArgString(JS::Value* vp, int32_t index);

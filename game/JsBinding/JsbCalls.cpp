@@ -15,10 +15,13 @@
 #include <jsfriendapi.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/CodeSigning/verify/CodeSignature.h"
@@ -38,17 +41,33 @@ struct Frame
 
 constexpr size_t kPooledValues = 16;
 constexpr size_t kShortValues = 4;
-// The slots also carry the elements of an array that crosses to a script (a
-// renderer's materials): as many as a managed array of that many references
-// takes (12 MiB of slots at most). An index past it is a mistake, not a
-// reason to allocate gigabytes.
-constexpr int32_t kMaxArgIds = 1 << 20;
+// The slots also carry the elements of an array of references that crosses
+// to a script (a renderer's materials), so any index a managed array has is
+// taken; arrays of numbers cross whole instead (jsb_SetPrimitiveArray).
+constexpr int32_t kMaxArgIds = INT32_MAX;
 // The id of a temporary kept in a staging slot rather than the value table;
 // table ids are positive.
 constexpr int32_t kStagedId = -1;
 constexpr int32_t kSlotId = -2;
 
 bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHandleValue rval);
+
+// The values the single setters make of count elements of T at data: whole
+// numbers up to 32 bits as int32 (uint32 as jsb_SetUInt32 stores it), the
+// others as canonical doubles.
+template <typename T> void NumbersToValues(const void* data, int32_t count, JS::Value* out)
+{
+    const T* in = static_cast<const T*>(data);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            out[i].setBoolean(in[i]);
+        else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+            out[i].setInt32(static_cast<int32_t>(in[i]));
+        else
+            out[i] = JS::CanonicalizedDoubleValue(static_cast<double>(in[i]));
+    }
+}
 
 struct ValueBuffer
 {
@@ -1251,11 +1270,21 @@ extern "C"
         if (!cx)
             return;
         TransferState& t = T();
+        // An array is made whole or not at all: a cut one loses data with
+        // nothing to show for it.
         if (count < 0 || (count > static_cast<int32_t>(kPooledValues) && count > static_cast<int32_t>(t.argIds.size())))
         {
-            LogMessage("An array was asked for more elements than argument ids were pushed.", 0, "", 0, kLogModeError,
-                       0);
-            count = std::max(0, std::min(count, static_cast<int32_t>(t.argIds.size())));
+            char text[160];
+            std::snprintf(text, sizeof(text),
+                          "An array of %d elements was asked for with %zu argument ids held: none was made.", count,
+                          t.argIds.size());
+            LogMessage(text, 0, "", 0, kLogModeError, 0);
+            if (release == 1)
+                ReleaseArgIds();
+            t.lastIndex = -1;
+            JS::RootedValue none(cx);
+            Store(mode, none);
+            return;
         }
         JS::RootedObject array(cx, JS::NewArrayObject(cx, static_cast<size_t>(count)));
         if (!array)
@@ -1275,6 +1304,77 @@ extern "C"
         t.lastIndex = -1;
         JS::RootedValue v(cx, JS::ObjectValue(*array));
         Store(mode, v);
+    }
+
+    int32_t jsb_SetPrimitiveArray(int32_t mode, int32_t kind, const void* data, int32_t count)
+    {
+        using namespace jsb_calls_detail;
+        JSContext* cx = Cx();
+        // Without an engine there is nothing to store to, as for the other
+        // setters; that is no refusal.
+        if (!cx)
+            return 1;
+        if (count < 0 || (count > 0 && data == nullptr))
+            return 0;
+        // The elements are numbers and booleans, no cells: a plain buffer
+        // holds them while the array is made from it.
+        std::unique_ptr<JS::Value[]> values(new (std::nothrow) JS::Value[static_cast<size_t>(count)]);
+        if (!values)
+            return 0;
+        JS::Value* out = values.get();
+        switch (kind)
+        {
+        case kJsbPrimitiveBool:
+            NumbersToValues<bool>(data, count, out);
+            break;
+        case kJsbPrimitiveChar:
+            NumbersToValues<uint16_t>(data, count, out);
+            break;
+        case kJsbPrimitiveSByte:
+            NumbersToValues<int8_t>(data, count, out);
+            break;
+        case kJsbPrimitiveByte:
+            NumbersToValues<uint8_t>(data, count, out);
+            break;
+        case kJsbPrimitiveInt16:
+            NumbersToValues<int16_t>(data, count, out);
+            break;
+        case kJsbPrimitiveUInt16:
+            NumbersToValues<uint16_t>(data, count, out);
+            break;
+        case kJsbPrimitiveInt32:
+            NumbersToValues<int32_t>(data, count, out);
+            break;
+        case kJsbPrimitiveUInt32:
+            NumbersToValues<uint32_t>(data, count, out);
+            break;
+        case kJsbPrimitiveInt64:
+            NumbersToValues<int64_t>(data, count, out);
+            break;
+        case kJsbPrimitiveUInt64:
+            NumbersToValues<uint64_t>(data, count, out);
+            break;
+        case kJsbPrimitiveSingle:
+            NumbersToValues<float>(data, count, out);
+            break;
+        case kJsbPrimitiveDouble:
+            NumbersToValues<double>(data, count, out);
+            break;
+        default:
+            return 0;
+        }
+        JS::RootedObject array(cx, JS::NewArrayObject(cx, JS::HandleValueArray::fromMarkedLocation(
+                                                              static_cast<size_t>(count), values.get())));
+        if (!array)
+        {
+            // The caller names the member and the size; the engine's own
+            // out-of-memory report would be a second line.
+            JS_ClearPendingException(cx);
+            return 0;
+        }
+        JS::RootedValue v(cx, JS::ObjectValue(*array));
+        Store(mode, v);
+        return 1;
     }
 
     const char* jsb_GetNativeArgString(JS::Value* vp, int32_t index)
@@ -1417,8 +1517,21 @@ extern "C"
             size_t capacity = t.argIds.empty() ? 8 : t.argIds.size();
             while (capacity <= static_cast<size_t>(index))
                 capacity *= 2;
-            t.argIds.resize(capacity, 0);
-            t.argValues.resize(capacity);
+            // The slots a managed array's length asks for may not be had:
+            // the push is refused, and the array it was for is not made.
+            try
+            {
+                t.argValues.resize(capacity);
+                t.argIds.resize(capacity, 0);
+            }
+            catch (const std::bad_alloc&)
+            {
+                t.argValues.resize(t.argIds.size());
+                char text[128];
+                std::snprintf(text, sizeof(text), "jsb_PushArgId: no memory for %zu argument ids.", capacity);
+                LogMessage(text, 0, "", 0, kLogModeError, 0);
+                return;
+            }
         }
         t.argIds[index] = t.savedId;
         if (t.savedId == jsb_calls_detail::kStagedId)

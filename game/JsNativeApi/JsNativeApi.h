@@ -162,6 +162,10 @@ struct JsNativeApi
     static void SetFunction(int32_t mode, int32_t id) { jsb_SetFunction(mode, id); }
     static void SetArrayRaw(int32_t mode, int32_t count, int32_t release) { jsb_SetArray(mode, count, release); }
     static void SetArray(int32_t mode, int32_t count, bool release) { SetArrayRaw(mode, count, release ? 1 : 0); }
+    static bool SetPrimitiveArray(int32_t mode, JsbPrimitiveKind kind, const void* data, int32_t count)
+    {
+        return jsb_SetPrimitiveArray(mode, kind, data, count) == 1;
+    }
 
     // Native-call helpers, properties, calls, objects and scripts.
     static intptr_t GetNativeArgStringPtr(intptr_t valueArray, int32_t index)

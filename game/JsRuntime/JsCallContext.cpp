@@ -55,6 +55,21 @@ bool JsCallContext::Call(int32_t op, int32_t classSlot, int32_t memberIndex, boo
     if (classSlot < 0 || static_cast<size_t>(classSlot) >= classes.size())
         js_call_context::Fail("CS.Call: no bound class in slot " + std::to_string(classSlot));
     JsClassCallbacks& entry = classes[static_cast<size_t>(classSlot)];
+    // A member may call scripts that reach other members: the outer one is
+    // named again when this call ends, also by an exception.
+    struct NamedMember
+    {
+        JsCallContext& context;
+        const char* className;
+        const char* memberName;
+        ~NamedMember()
+        {
+            context.className = className;
+            context.memberName = memberName;
+        }
+    } outer{*this, className, memberName};
+    className = entry.typeName;
+    memberName = nullptr;
     if (!isStatic)
     {
         const int32_t id = JsNativeApi::GetObjectId(0);
@@ -95,10 +110,21 @@ bool JsCallContext::Call(int32_t op, int32_t classSlot, int32_t memberIndex, boo
                                                                 : js_call_context::At(entry.constructors, memberIndex);
         if (info.callback == nullptr)
             ro2ded::RaiseNullReferenceException();
+        memberName = op == JsCallOp::CallMethod ? info.name : "constructor";
         info.callback(*this, argc);
         return true;
     }
     }
+}
+
+void RefuseArrayForScript(int32_t count)
+{
+    const JsCallContext& context = JsRuntime::callContext();
+    const std::string member = std::string(context.className ? context.className : "a bound member") +
+                               (context.memberName ? std::string(".") + context.memberName : std::string());
+    const std::string text = member + ": an array of " + std::to_string(count) +
+                             " elements is more than the script engine can hold; none was handed over.";
+    ro2ded::RaiseArgumentException(text.c_str());
 }
 
 System::Object* JsCallContext::Receiver(RuntimeClass* declaringClass) const

@@ -77,6 +77,11 @@ struct JsCallContext
     int32_t thisObjectId = 0;
     System::Object* thisObject = nullptr;
     int32_t callCount = 0;
+    // The bound member the running CS.Call reached, for lines that name it:
+    // the class's managed name, and the method's or constructor's (null for
+    // a field or property).
+    const char* className = nullptr;
+    const char* memberName = nullptr;
 
     bool Call(int32_t op, int32_t classSlot, int32_t memberIndex, bool isStatic, int32_t argc);
 

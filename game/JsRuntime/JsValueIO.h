@@ -25,6 +25,43 @@ template <typename E> struct JsArrayTraits<System::ArrayOf<E>*> : std::true_type
     using Element = E;
 };
 
+// The kind an array element of type E crosses as when the array crosses
+// whole (jsb_SetPrimitiveArray), -1 for an element that crosses on its own.
+template <typename E> constexpr int32_t JsPrimitiveKindOf()
+{
+    if constexpr (std::is_same_v<E, bool>)
+        return kJsbPrimitiveBool;
+    else if constexpr (std::is_same_v<E, char16_t>)
+        return kJsbPrimitiveChar;
+    else if constexpr (std::is_same_v<E, int8_t>)
+        return kJsbPrimitiveSByte;
+    else if constexpr (std::is_same_v<E, uint8_t>)
+        return kJsbPrimitiveByte;
+    else if constexpr (std::is_same_v<E, int16_t>)
+        return kJsbPrimitiveInt16;
+    else if constexpr (std::is_same_v<E, uint16_t>)
+        return kJsbPrimitiveUInt16;
+    else if constexpr (std::is_same_v<E, int32_t>)
+        return kJsbPrimitiveInt32;
+    else if constexpr (std::is_same_v<E, uint32_t>)
+        return kJsbPrimitiveUInt32;
+    else if constexpr (std::is_same_v<E, int64_t>)
+        return kJsbPrimitiveInt64;
+    else if constexpr (std::is_same_v<E, uint64_t>)
+        return kJsbPrimitiveUInt64;
+    else if constexpr (std::is_same_v<E, float>)
+        return kJsbPrimitiveSingle;
+    else if constexpr (std::is_same_v<E, double>)
+        return kJsbPrimitiveDouble;
+    else
+        return -1;
+}
+template <typename E> constexpr int32_t kJsPrimitiveKind = JsPrimitiveKindOf<E>();
+
+// Raises the argument exception naming the running member and the count of
+// an array the script engine could not make.
+[[noreturn]] void RefuseArrayForScript(int32_t count);
+
 template <typename T>
 constexpr bool kIsJsDelegate = std::is_pointer_v<T>&& std::is_base_of_v<System::Delegate, std::remove_pointer_t<T>>;
 
@@ -165,15 +202,26 @@ template <typename T> void WriteResult(int32_t mode, T value)
     else if constexpr (JsArrayTraits<T>::value)
     {
         using E = typename JsArrayTraits<T>::Element;
-        // The elements go through the shared argument-id array.
         static_assert(!JsArrayTraits<E>::value, "arrays of arrays do not cross to scripts");
         const int32_t count = value != nullptr ? value->get_Length() : 0;
-        for (int32_t i = 0; i < count; ++i)
+        if constexpr (kJsPrimitiveKind<E> >= 0)
         {
-            WriteResult<E>(2, value->Data()[i]);
-            JsNativeApi::PushArgId(i);
+            // Numbers cross whole in one step: a file's bytes are millions
+            // of elements.
+            if (!JsNativeApi::SetPrimitiveArray(mode, static_cast<JsbPrimitiveKind>(kJsPrimitiveKind<E>),
+                                                count > 0 ? value->Data() : nullptr, count))
+                RefuseArrayForScript(count);
         }
-        JsNativeApi::SetArray(mode, count, 1);
+        else
+        {
+            // Any other element goes through the shared argument-id array.
+            for (int32_t i = 0; i < count; ++i)
+            {
+                WriteResult<E>(2, value->Data()[i]);
+                JsNativeApi::PushArgId(i);
+            }
+            JsNativeApi::SetArray(mode, count, 1);
+        }
     }
     else if constexpr (std::is_pointer_v<T>)
         JsRuntime::CreateJsObjectFor(mode, static_cast<System::Object*>(static_cast<Ro2DedObject*>(value)));

@@ -716,6 +716,27 @@ FileCompression::StreamTable* FileCompression::UnzipToMemory(System::ArrayOf<uin
     return table;
 }
 
+System::ArrayOf<System::String*>* FileCompression::EntryNames(StreamTable* table)
+{
+    if (table == nullptr)
+        ro2ded::RaiseArgumentNullException("table");
+    auto* names = System::ArrayOf<System::String*>::New(table->get_Count());
+    int32_t at = 0;
+    for (const auto& entry : *table)
+        names->Data()[at++] = entry.key;
+    return names;
+}
+
+System::ArrayOf<uint8_t>* FileCompression::EntryBytes(StreamTable* table, System::String* name)
+{
+    if (table == nullptr)
+        ro2ded::RaiseArgumentNullException("table");
+    if (name == nullptr)
+        ro2ded::RaiseArgumentNullException("name");
+    System::IO::MemoryStream* stream = nullptr;
+    return table->TryGetValue(name, stream) && stream != nullptr ? stream->ToArray() : nullptr;
+}
+
 void FileCompression::AddToZip(System::IO::Stream* archive, System::IO::Stream* data, System::String* name)
 {
     if (archive == nullptr)
@@ -804,6 +825,8 @@ void FileCompression::DefineClass(ro2ded::ClassBuilder<FileCompression>& c)
         .Method("Unzip", &FileCompression::Unzip)
         .Method("UnzipToMemory", static_cast<StreamTable* (*)(Bytes*, System::String*, System::String*)>(
                                      &FileCompression::UnzipToMemory))
+        .Method("EntryNames", &FileCompression::EntryNames)
+        .Method("EntryBytes", &FileCompression::EntryBytes)
         .Method("AddToZip", &FileCompression::AddToZip);
 }
 

@@ -68,6 +68,10 @@ struct FileCompression : System::Object
     // entry of a name wins.
     static StreamTable* UnzipToMemory(System::ArrayOf<uint8_t>* bytes, System::String* prefix,
                                       System::String* password);
+    // What a script reads of such a table: its names in the archive's order,
+    // and the bytes kept under one name (null for a name it does not hold).
+    static System::ArrayOf<System::String*>* EntryNames(StreamTable* table);
+    static System::ArrayOf<uint8_t>* EntryBytes(StreamTable* table, System::String* name);
     static void AddToZip(System::IO::Stream* archive, System::IO::Stream* data, System::String* name);
 
     struct ArchiveSource

@@ -627,6 +627,7 @@ private:
     int m_Format = FMOD_SOUND_FORMAT_PCMFLOAT;
     int m_Bits = 32;
     bool m_DataIsShort = false;
+    const char* m_ShortWhere = "";
     unsigned int m_Mode = 0;
     unsigned int m_LoopStart = 0;
     unsigned int m_LoopEnd = 0;

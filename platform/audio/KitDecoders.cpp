@@ -190,13 +190,15 @@ static long KitOggTell(void* user)
     return long(static_cast<KitMemoryReader*>(user)->pos);
 }
 
-static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, bool cut, KitDecodedAudio& out)
 {
     const auto* ov = KitVorbisfile();
     if (ov == nullptr)
         return FMOD_ERR_UNSUPPORTED;
     KitMemoryReader reader{bytes, size, 0};
-    ov_callbacks callbacks{KitOggRead, KitOggSeek, nullptr, KitOggTell};
+    // A cut stream has no last page to seek to: read from the start as a
+    // stream, which decodes every whole page there is.
+    ov_callbacks callbacks{KitOggRead, cut ? nullptr : KitOggSeek, nullptr, cut ? nullptr : KitOggTell};
     OggVorbis_File file;
     if (ov->openCallbacks(&reader, &file, nullptr, 0, callbacks) != 0)
         return FMOD_ERR_FORMAT;
@@ -407,6 +409,35 @@ static bool KitWavDataIsShort(const uint8_t* bytes, size_t size)
     return false;
 }
 
+// Whether an Ogg file is cut: a page runs past the end of the bytes, or the
+// last whole page does not end its stream (each stream's last page carries
+// the end-of-stream flag).
+static bool KitOggDataIsShort(const uint8_t* bytes, size_t size)
+{
+    constexpr size_t kPageHeader = 27;
+    size_t at = 0;
+    bool ended = false;
+    while (at < size)
+    {
+        if (size - at < kPageHeader)
+            return true;
+        if (std::memcmp(bytes + at, "OggS", 4) != 0)
+            return false; // not a page: what follows is not Ogg's to judge
+        const uint8_t flags = bytes[at + 5];
+        const size_t segments = bytes[at + 26];
+        if (size - at - kPageHeader < segments)
+            return true;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += bytes[at + kPageHeader + i];
+        if (size - at - kPageHeader - segments < body)
+            return true;
+        ended = (flags & 0x04) != 0;
+        at += kPageHeader + segments + body;
+    }
+    return !ended;
+}
+
 FMOD_RESULT KitDecode(int type, const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
     out = KitDecodedAudio{};
@@ -416,9 +447,16 @@ FMOD_RESULT KitDecode(int type, const uint8_t* bytes, size_t size, KitDecodedAud
     {
     case FMOD_SOUND_TYPE_WAV:
         out.dataIsShort = KitWavDataIsShort(bytes, size);
+        out.shortWhere = "the length its header declares";
         return KitDecodeSndfile(bytes, size, out);
     case FMOD_SOUND_TYPE_OGGVORBIS:
-        return KitDecodeVorbis(bytes, size, out);
+    {
+        const bool cut = KitOggDataIsShort(bytes, size);
+        const FMOD_RESULT result = KitDecodeVorbis(bytes, size, cut, out);
+        out.dataIsShort = cut;
+        out.shortWhere = "the end of its stream";
+        return result;
+    }
     case FMOD_SOUND_TYPE_MPEG:
         return KitDecodeMpeg(bytes, size, out);
     case FMOD_SOUND_TYPE_AAC:

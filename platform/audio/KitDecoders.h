@@ -47,8 +47,9 @@ struct KitDecodedAudio
     int format = FMOD_SOUND_FORMAT_PCMFLOAT;
     int bits = 32;
     // The file declares more sound data than it holds (a cut file); what is
-    // there is decoded.
+    // there is decoded. shortWhere says what it ends before.
     bool dataIsShort = false;
+    const char* shortWhere = "";
 };
 
 // The sound type the bytes look like (FMOD_SOUND_TYPE_UNKNOWN when none).

@@ -714,6 +714,7 @@ FMOD_RESULT System::DecodeInto(Sound* sound, const uint8_t* bytes, size_t size, 
     if (result != FMOD_OK)
         return result;
     sound->m_DataIsShort = decoded.dataIsShort;
+    sound->m_ShortWhere = decoded.shortWhere;
     sound->m_Type = type;
     sound->m_Format = decoded.format;
     sound->m_Bits = decoded.bits;
@@ -787,10 +788,9 @@ FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, FMOD_
     }
     // A cut file plays the part that is there; the kit says so.
     if (made->m_DataIsShort)
-        std::fprintf(stderr,
-                     "audio kit: the sound data of %s ends before the length its header declares; the part "
-                     "that is there plays\n",
-                     (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT)) ? "a sound in memory" : nameOrData);
+        std::fprintf(stderr, "audio kit: the sound data of %s ends before %s; the part that is there plays\n",
+                     (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT)) ? "a sound in memory" : nameOrData,
+                     made->m_ShortWhere);
     if (info != nullptr && info->userdata != nullptr)
         made->m_UserData = info->userdata;
     made->m_OpenState = FMOD_OPENSTATE_READY;

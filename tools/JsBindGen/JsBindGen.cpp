@@ -486,6 +486,9 @@ std::vector<ClassDesc> Parse(const std::string& path)
         }
         if (classes.empty() || !inClass)
             Fail(lineNo, "a member outside a class");
+        // A note is for the script reference alone.
+        if (w[0] == "note")
+            continue;
         ClassDesc& c = classes.back();
         // "hand-written <C++ callback> <header>" after a method's parameters:
         // the callback is written by hand; the class needs no C++ type for it.

@@ -312,6 +312,8 @@ def write_entry(out, entry):
                 out.append("- constructor " + ctor_line(text, short))
             elif kind == "method":
                 out.append("- method " + method_line(text))
+            elif kind == "note":
+                out.append("- note: " + text)
         if not entry.members:
             out.append("- (no members bound)")
     elif entry.kind == "enum":

@@ -180,6 +180,9 @@ protected:
         RegisterBuiltinShaderKeywords();
         RegisterBuiltinShaderTags();
         SetTestCaps();
+        // The recording device keeps compute buffers, as a device with
+        // compute shaders does.
+        GetGraphicsCaps().supportsComputeShaders = 1;
         device = NewWithLabel<ComputeRecordingDevice>(kMemGfxDevice);
         SetRealGfxDevice(device);
         SetGfxDevice(device);

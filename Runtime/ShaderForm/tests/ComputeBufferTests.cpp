@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/ComputeBuffer.h"
 #include "Runtime/ShaderForm/tests/ComputeTestDevice.h"
 
@@ -70,5 +72,35 @@ TEST(ComputeBufferTest, CounterOperationsNeedCounterFlagsAndLiveBuffers)
     EXPECT_TRUE(scope.device.transfers.empty());
     arguments.Release();
     EXPECT_EQ(scope.device.releasedIDs.size(), 1u);
+}
+// A device without compute shaders (and no device at all) holds no buffer:
+// the elements stay in system memory, clamped as on a device, and a released
+// buffer leaves the destination untouched.
+TEST(ComputeBufferTest, WithoutADeviceBufferTheElementsReadBackFromSystemMemory)
+{
+    for (const bool device : {true, false})
+    {
+        SCOPED_TRACE(device);
+        std::unique_ptr<ScopedComputeTestDevice> scope;
+        if (device)
+        {
+            scope = std::make_unique<ScopedComputeTestDevice>();
+            GetGraphicsCaps().supportsComputeShaders = 0;
+        }
+        ComputeBuffer buffer(3, 4, 0);
+        const UInt32 set[4] = {1, 2, 3, 4};
+        UInt32 got[4] = {9, 9, 9, 9};
+        buffer.GetData(got, sizeof(got));
+        EXPECT_EQ((std::vector<UInt32>{0, 0, 0, 9}), std::vector<UInt32>(got, got + 4));
+        buffer.SetData(set, sizeof(set));
+        buffer.GetData(got, sizeof(got));
+        EXPECT_EQ((std::vector<UInt32>{1, 2, 3, 9}), std::vector<UInt32>(got, got + 4));
+        if (scope)
+            EXPECT_TRUE(scope->device.transfers.empty());
+        buffer.Release();
+        UInt32 after[2] = {7, 7};
+        buffer.GetData(after, sizeof(after));
+        EXPECT_EQ(7u, after[0]);
+    }
 }
 } // namespace compute_buffer_tests

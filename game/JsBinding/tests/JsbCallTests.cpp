@@ -395,6 +395,42 @@ TEST_F(JsbSession, ArraysOfTenThousandElementsCrossWhole)
     EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
 }
 
+// An array of numbers crosses in one step, each element the value its own
+// type's setter makes, and takes no argument ids.
+TEST_F(JsbSession, ArraysOfNumbersCrossWholeAsTheirSettersMakeEachElement)
+{
+    const bool flags[] = {true, false};
+    const int8_t small[] = {-128, 127};
+    const uint32_t wide[] = {7u, 0xFFFFFFFFu};
+    const int64_t big[] = {int64_t(1) << 40, -3};
+    const float halves[] = {0.5f, -1.25f};
+    const struct
+    {
+        JsbPrimitiveKind kind;
+        const void* data;
+        const char* sameAs; // the two elements as script literals
+    } cases[] = {
+        {kJsbPrimitiveBool, flags, "[true, false]"},   {kJsbPrimitiveSByte, small, "[-128, 127]"},
+        {kJsbPrimitiveUInt32, wide, "[7, -1]"},        {kJsbPrimitiveInt64, big, "[1099511627776, -3]"},
+        {kJsbPrimitiveSingle, halves, "[0.5, -1.25]"},
+    };
+    const size_t slots = jsb::ArgIdCapacity();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sameAs);
+        ASSERT_EQ(1, jsb_SetPrimitiveArray(2, c.kind, c.data, 2));
+        const int32_t arrayId = jsb_GetObjectId(3);
+        ASSERT_GT(arrayId, 0);
+        ASSERT_EQ(1, jsb_SetProperty(0, "crossed", arrayId));
+        const std::string same = std::string("Array.isArray(crossed) && crossed.length === 2 && ") + c.sameAs +
+                                 ".every(function (v, i) { return Object.is(v, crossed[i]); }) ? 1 : 0";
+        EXPECT_EQ(1.0, Number(same.c_str()));
+    }
+    EXPECT_EQ(slots, jsb::ArgIdCapacity());
+    // An unknown kind makes nothing.
+    EXPECT_EQ(0, jsb_SetPrimitiveArray(2, static_cast<JsbPrimitiveKind>(99), flags, 2));
+}
+
 // Temporaries pushed as arguments and the result of a call that needs no id
 // stay out of the value table; a collection in between keeps them.
 TEST_F(JsbSession, TemporaryArgumentsAndSlotResultsTakeNoTableEntries)

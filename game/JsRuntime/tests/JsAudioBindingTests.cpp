@@ -100,4 +100,28 @@ TEST_F(JsAudioBindingTest, AScriptReaderFillsOnTheMainThreadAndIsRefusedOnTheMix
     EXPECT_EQ("true", Text("source.isPlaying"));
     ASSERT_TRUE(Eval("source.Stop();"));
 }
+// A script reads a clip's samples into its own array: what it set comes
+// back in place, from the offset asked for, past the end of the clip left as
+// it was.
+TEST_F(JsAudioBindingTest, AClipsSamplesFillTheScriptsOwnArray)
+{
+    ASSERT_TRUE(Eval("var clip = DazazEngine.AudioClip.Create('tone', 1000, 1, 44100, false);"
+                     "var set = []; for (var i = 0; i < 1000; ++i) set.push(((i % 64) - 32) / 64);"
+                     "var stored = clip.SetData(set, 0);"));
+    ASSERT_EQ("true", Text("stored"));
+    const struct
+    {
+        const char* offset;
+        const char* expected;
+    } cases[] = {
+        {"0", "true,true,8"},
+        {"500", "true,true,8"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(std::string("(function(){ var got = [9, 9, 9, 9, 9, 9, 9, 9];"
+                                               " var ok = clip.GetData(got, ") +
+                                   c.offset + "); var same = got.every(function (v, i) { return v === set[" + c.offset +
+                                   " + i]; }); return [ok, same, got.length]; })()"))
+            << c.offset;
+}
 } // namespace js_audio_binding_tests

@@ -1554,30 +1554,57 @@ TEST_F(JsBindingsTest, ScriptsMakeTweensThroughTheFactoryAndMoveTheirOwnProperti
     TweenScheduler::Purge();
 }
 
+// The object world and the scripting manager with the engine assembly and
+// its class caches, handles on managed objects and the web request system,
+// as the player has them for a script's downloads.
+struct ScriptDownloads
+{
+    ScriptDownloads()
+    {
+        world.Start();
+        EXPECT_NE(nullptr, GetCoreScriptingClasses().asyncOperation);
+        static const ScriptingGCHandleCallbacks handles = {
+            [](ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness) -> UInt32
+            {
+                return weakness == kGCHandleWeak ? ro2ded::GCHandleNewWeak(static_cast<Ro2DedObject*>(object))
+                                                 : ro2ded::GCHandleNew(static_cast<Ro2DedObject*>(object), true);
+            },
+            [](UInt32 handle) { ro2ded::GCHandleFree(handle); },
+            [](UInt32 handle) -> ScriptingObjectPtr { return ro2ded::GCHandleGetTarget(handle); },
+            [](ScriptingObjectPtr) {}};
+        savedHandles = GetScriptingGCHandleCallbacks();
+        SetScriptingGCHandleCallbacks(&handles);
+        CreateBackgroundJobQueue();
+        InitializeWebRequestSystem();
+    }
+    ~ScriptDownloads()
+    {
+        ShutdownWebRequestSystem();
+        DestroyBackgroundJobQueue();
+        SetScriptingGCHandleCallbacks(savedHandles);
+        world.Stop();
+    }
+    // Runs main-thread jobs until the script expression is true (10 s at most).
+    static void WaitFor(const std::string& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (js_script_eval::Text(done) != "true" && std::chrono::steady_clock::now() < deadline)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    ScriptWorld world;
+    const ScriptingGCHandleCallbacks* savedHandles = nullptr;
+};
+
 // A script sends a web request POST and a WWW GET through the binding to a
 // server that redirects once; the request's operation completes on the main
 // thread and both bodies reach the script, which can keep one in a file.
 TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
 {
-    // The object world and the scripting manager with the engine assembly
-    // and its class caches, as the player has them.
-    ScriptWorld world;
-    world.Start();
-    ASSERT_NE(nullptr, GetCoreScriptingClasses().asyncOperation);
-    // Handles on managed objects, as the scripting runtime installs them.
-    static const ScriptingGCHandleCallbacks handles = {
-        [](ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness) -> UInt32
-        {
-            return weakness == kGCHandleWeak ? ro2ded::GCHandleNewWeak(static_cast<Ro2DedObject*>(object))
-                                             : ro2ded::GCHandleNew(static_cast<Ro2DedObject*>(object), true);
-        },
-        [](UInt32 handle) { ro2ded::GCHandleFree(handle); },
-        [](UInt32 handle) -> ScriptingObjectPtr { return ro2ded::GCHandleGetTarget(handle); },
-        [](ScriptingObjectPtr) {}};
-    const ScriptingGCHandleCallbacks* savedHandles = GetScriptingGCHandleCallbacks();
-    SetScriptingGCHandleCallbacks(&handles);
-    CreateBackgroundJobQueue();
-    InitializeWebRequestSystem();
+    ScriptDownloads downloads;
     LoopbackHttpServer server;
     server.Redirect("/start", 302, "/final");
     server.Route("/final", "the final body");
@@ -1589,13 +1616,7 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
                      "var www = new DazazEngine.WWW('" +
                      server.Url("/start") + "');" + "var lookup = new DazazEngine.WWW('" + server.Url("/records") +
                      "');"));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Text("operation.isDone && www.isDone && lookup.isDone") != "true" &&
-           std::chrono::steady_clock::now() < deadline)
-    {
-        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ScriptDownloads::WaitFor("operation.isDone && www.isDone && lookup.isDone");
     EXPECT_EQ("true", Text("operation.isDone"));
     EXPECT_EQ("false", Text("request.isError"));
     EXPECT_EQ("the final body", Text("request.downloadHandler.text"));
@@ -1615,10 +1636,54 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
     EXPECT_EQ(1, posts);
     ASSERT_TRUE(Eval("request.Dispose(); www.Dispose(); lookup.Dispose();"));
     server.Stop();
-    ShutdownWebRequestSystem();
-    DestroyBackgroundJobQueue();
-    SetScriptingGCHandleCallbacks(savedHandles);
-    world.Stop();
+}
+
+// Bodies in the encodings servers commonly name reach a script's WWW.text as
+// the text they hold: ISO-8859-1, UTF-16 by its byte-order mark, UTF-16 in a
+// named byte order; a name the class library does not know is said once and
+// read as UTF-8.
+TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
+{
+    ScriptDownloads downloads;
+    LoopbackHttpServer server;
+    const struct
+    {
+        const char* path;
+        const char* contentType;
+        std::string body;
+    } cases[] = {
+        {"/latin1", "text/plain; charset=ISO-8859-1", "caf\xe9 \xa3"},
+        {"/utf16", "text/plain; charset=\"utf-16\"",
+         std::string("\xfe\xff\x00"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3",
+                     14)},
+        {"/utf16le", "text/plain;charset=UTF-16LE",
+         std::string("c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3\x00",
+                     12)},
+        {"/unknown", "text/plain; charset=x-no-such", "caf\xc3\xa9 \xc2\xa3"},
+    };
+    std::string start = "var got = {};";
+    for (const auto& c : cases)
+    {
+        LoopbackHttpReply reply;
+        reply.headers.push_back({"Content-Type", c.contentType});
+        reply.body = c.body;
+        server.Route(c.path, reply);
+        start += std::string("got['") + c.path + "'] = new DazazEngine.WWW('" + server.Url(c.path) + "');";
+    }
+    ASSERT_TRUE(Eval(start));
+    ScriptDownloads::WaitFor("Object.keys(got).every(function (k) { return got[k].isDone; })");
+    LogCapture log;
+    for (const auto& c : cases)
+        EXPECT_EQ("true", Text(std::string("got['") + c.path + "'].text === 'caf\\u00e9 \\u00a3'"))
+            << c.path << ": " << Text(std::string("JSON.stringify(got['") + c.path + "'].text)");
+    EXPECT_EQ(1, log.CountMessages("Unsupported encoding: 'x-no-such'", kLogTypeLog));
+    ASSERT_TRUE(Eval("Object.keys(got).forEach(function (k) { got[k].Dispose(); });"));
+    server.Stop();
 }
 
 // The UI toolkit's records, statics and nested enumerations: an anchor handed

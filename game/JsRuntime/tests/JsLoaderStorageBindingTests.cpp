@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "game/Net/StopwatchRegistry.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZipTestBuilder.h"
 
 namespace js_loader_storage_binding_tests
 {
@@ -81,6 +83,109 @@ TEST_F(JsLoaderStorageBindingTest, ScriptsReadBackWhatTheyStoreInFiles)
     LogCapture log;
     CheckCases(cases);
     EXPECT_EQ(1, log.CountMessages("missing", kLogTypeError));
+}
+
+// Files of a few megabytes (a photo, a bitmap just past 1 MiB) reach a
+// script whole through ReadBytes, and a script's array of that size is
+// written whole, with no line: bytes are never cut at a count of argument
+// slots.
+TEST_F(JsLoaderStorageBindingTest, FilesOfSeveralMegabytesCrossToAndFromScriptsWhole)
+{
+    for (const size_t size : {size_t(1048714), size_t(3600000)})
+    {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        uint32_t state = 12345, sum = 0;
+        for (char& b : bytes)
+        {
+            state = state * 1103515245u + 12345u;
+            b = static_cast<char>(state >> 24);
+            sum = sum * 31u + static_cast<uint8_t>(b);
+        }
+        const std::string path = folder.path() + "/big" + std::to_string(size);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        LogCapture log;
+        // The script's own sum of what it got, in unsigned 32-bit steps.
+        EXPECT_EQ(std::to_string(size) + "," + std::to_string(sum),
+                  Text("(function(){ var b = FileStore.ReadBytes('" + path +
+                       "'), s = 0;"
+                       " for (var i = 0; i < b.length; ++i) s = (Math.imul(s, 31) + b[i]) >>> 0;"
+                       " return [b.length, s]; })()"));
+        // Written back from the script's array, the file is the same.
+        ASSERT_TRUE(Eval("FileStore.WriteBytes('" + path + ".copy', FileStore.ReadBytes('" + path + "'));"));
+        std::ifstream copy(path + ".copy", std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(written == bytes) << written.size();
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+    }
+}
+
+// Text files as other programs save them: a text with a UTF-16 or UTF-32
+// byte-order mark is read in that encoding, in either byte order; one with a
+// UTF-8 mark or none as UTF-8. The mark itself is not part of the text.
+TEST_F(JsLoaderStorageBindingTest, TextFilesAreReadInTheEncodingTheirByteOrderMarkNames)
+{
+    const std::u16string text = u"Gr\u00fc\u00dfe, \u4e16\u754c \U0001F600\r\nend";
+    auto units = [&](bool big, bool wide)
+    {
+        std::string out;
+        auto put = [&](uint32_t v, int bytes)
+        {
+            for (int i = 0; i < bytes; ++i)
+                out += static_cast<char>((v >> (8 * (big ? bytes - 1 - i : i))) & 0xFF);
+        };
+        put(0xFEFF, wide ? 4 : 2);
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            uint32_t c = text[i];
+            if (wide && c >= 0xD800 && c <= 0xDBFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            put(c, wide ? 4 : 2);
+        }
+        return out;
+    };
+    const std::string utf8 = "Gr\xc3\xbc\xc3\x9f"
+                             "e, \xe4\xb8\x96\xe7\x95\x8c \xf0\x9f\x98\x80\r\nend";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf-16le", units(false, false)}, {"utf-16be", units(true, false)},           {"utf-32le", units(false, true)},
+        {"utf-32be", units(true, true)},   {"utf-8 with mark", "\xef\xbb\xbf" + utf8}, {"utf-8", utf8},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = folder.path() + "/" + c.name + ".txt";
+        std::ofstream(path, std::ios::binary).write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        EXPECT_EQ("true", Text("FileStore.ReadText('" + path +
+                               "') === 'Gr\\u00fc\\u00dfe, \\u4e16\\u754c \\uD83D\\uDE00\\r\\nend'"))
+            << c.name << ": " << Text("JSON.stringify(FileStore.ReadText('" + path + "'))");
+    }
+}
+
+// A script lists what an archive it holds in memory has and reads each
+// entry's bytes: names carry the prefix, in the archive's order, the first
+// entry of a file name wins, and a name the archive lacks reads as no bytes
+// (a null array reaches a script empty).
+TEST_F(JsLoaderStorageBindingTest, ScriptsListAndReadTheEntriesOfAnArchiveInMemory)
+{
+    std::string picture(1500000, '\0');
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>((i * 7919) >> 3);
+    const std::vector<uint8_t> zip =
+        TestZipBytes(folder.path() + "/scratch.zip",
+                     {{"readme.txt", "hello"}, {"art/pic.bin", picture}, {"old/readme.txt", "older"}});
+    ASSERT_FALSE(zip.empty());
+    std::ofstream(folder.path() + "/pack.zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), std::streamsize(zip.size()));
+    ASSERT_TRUE(Eval("var t = FileCompression.UnzipToMemory(FileStore.ReadBytes(dir + '/pack.zip'), 'pack/', null);"
+                     "var names = FileCompression.EntryNames(t);"
+                     "var text = FileCompression.EntryBytes(t, 'pack/readme.txt');"
+                     "var pic = FileCompression.EntryBytes(t, 'pack/pic.bin');"));
+    EXPECT_EQ("pack/readme.txt,pack/pic.bin|hello|1500000," + std::to_string(uint8_t(picture[123457])) + "|true",
+              Text("names.join(',') + '|' + String.fromCharCode.apply(null, text) + '|' + [pic.length, pic[123457]] +"
+                   " '|' + (FileCompression.EntryBytes(t, 'pack/none').length === 0)"));
 }
 
 // A script reads JSON by the type it names: a one-character text fills a

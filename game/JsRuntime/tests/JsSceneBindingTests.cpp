@@ -506,12 +506,19 @@ public:
 TEST_F(JsSceneBindingTest, ScriptsReadComputeBufferDataAndTheNativeBuffer)
 {
     ComputeDataDevice compute;
+    // The device keeps compute buffers, as one with compute shaders does.
     struct RestoreDevice
     {
         FakeGfxDevice* fixtureDevice;
-        ~RestoreDevice() { SetGfxDevice(fixtureDevice); }
+        UInt8 compute = GetGraphicsCaps().supportsComputeShaders;
+        ~RestoreDevice()
+        {
+            SetGfxDevice(fixtureDevice);
+            GetGraphicsCaps().supportsComputeShaders = compute;
+        }
     } restore{&device};
     SetGfxDevice(&compute);
+    GetGraphicsCaps().supportsComputeShaders = 1;
     ASSERT_TRUE(Eval("var b = new DazazEngine.ComputeBuffer(4, 4); b.SetData([1.5, 2, 3, 4]);"
                      "var all = [0, 0, 0, 0, 0, 0], few = [9, 9], none = [];"
                      "b.GetData(all); b.GetData(few); b.GetData(none);"

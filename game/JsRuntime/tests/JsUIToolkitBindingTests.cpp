@@ -141,6 +141,10 @@ TEST_F(JsUIToolkitBinding, LabelTextsAreCutToTheLabelsLimitAndKeepOnlyWhatPrints
         const char* kept;
     } cases[] = {
         {"lbl.text = 'two\\nlines \\uD83D\\uDE00';", nullptr, "lbl.text === 'two\\nlines \\uD83D\\uDE00'"},
+        // Private-use characters are an icon font's glyphs: kept as given,
+        // also as the whole text and once the label has laid it out.
+        {"lbl.text = '\\uE000\\uF8FF'; lbl.ProcessText();", nullptr,
+         "lbl.text.length === 2 && lbl.text.charCodeAt(0) === 0xE000 && lbl.text.charCodeAt(1) === 0xF8FF"},
         {"lbl.text = 'a'.repeat(1000000);",
          "UILabel.text of 'words': a text of 1000000 characters is longer than 16383; it is cut there",
          "lbl.text.length === 16383"},

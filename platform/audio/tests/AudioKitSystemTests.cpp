@@ -277,38 +277,59 @@ TEST(AudioKitSampleBank, DamagedTablesAreRefused)
     EXPECT_EQ(nullptr, kit.SoundOf(std::vector<uint8_t>(64, 0x55), FMOD_SOUND_TYPE_WAV));
 }
 
-// A WAV file cut in its data plays the part that is there, and the kit says
-// that the file is short, naming it; a whole file and a cut in another
-// chunk's padding say nothing.
-TEST(AudioKitDecoding, AWavFileCutInItsDataPlaysWhatIsThereAndSaysItIsShort)
+// A WAV file cut in its data and an Ogg file cut in its stream play the part
+// that is there, and the kit says that the file is short, naming it; a whole
+// file and a WAV cut in another chunk's padding say nothing.
+TEST(AudioKitDecoding, AFileCutInItsSoundDataPlaysWhatIsThereAndSaysItIsShort)
 {
     KitFixture kit;
     TempFolder folder;
-    const std::vector<uint8_t> whole = Encode(Sine(1000.0, 44100, 0.1), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::vector<uint8_t> wav = Encode(Sine(1000.0, 44100, 0.1), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::vector<uint8_t> ogg = Encode(Sine(1000.0, 44100, 5.0), 1, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    FMOD::Sound* whole = kit.SoundOf(ogg);
+    ASSERT_NE(nullptr, whole);
+    const unsigned int oggFrames = whole->Frames();
+    whole->release();
     struct Case
     {
-        size_t cut; // bytes removed from the end
-        bool short_;
+        const std::vector<uint8_t>* file;
+        const char* extension;
+        size_t cut;       // bytes removed from the end
+        const char* said; // what the file ends before, or null
     };
-    for (const Case& c : {Case{0, false}, Case{1000, true}, Case{whole.size() - 60, true}})
+    const char* kWavShort = "the length its header declares";
+    const char* kOggShort = "the end of its stream";
+    for (const Case& c : {Case{&wav, "wav", 0, nullptr}, Case{&wav, "wav", 1000, kWavShort},
+                          Case{&wav, "wav", wav.size() - 60, kWavShort}, Case{&ogg, "ogg", 0, nullptr},
+                          Case{&ogg, "ogg", 1, kOggShort}, Case{&ogg, "ogg", ogg.size() / 4, kOggShort}})
     {
-        const std::string path = folder.path() + "/cut" + std::to_string(c.cut) + ".wav";
+        const std::string path = folder.path() + "/cut" + std::to_string(c.cut) + "." + c.extension;
+        SCOPED_TRACE(path);
         {
             std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(whole.data()), std::streamsize(whole.size() - c.cut));
+            out.write(reinterpret_cast<const char*>(c.file->data()), std::streamsize(c.file->size() - c.cut));
         }
         testing::internal::CaptureStderr();
         FMOD::Sound* sound = nullptr;
         const FMOD_RESULT result = kit.system->createSound(path.c_str(), FMOD_SOFTWARE, nullptr, &sound);
         const std::string said = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(FMOD_OK, result) << c.cut;
+        ASSERT_EQ(FMOD_OK, result);
         ASSERT_NE(nullptr, sound);
-        // 16-bit mono: two bytes a frame, the header's 44 bytes before them.
-        const unsigned int expected = static_cast<unsigned int>((whole.size() - c.cut - 44) / 2);
-        EXPECT_EQ(expected, sound->Frames()) << c.cut;
-        EXPECT_EQ(c.short_, said.find("the sound data of " + path + " ends before the length its header declares") !=
-                                std::string::npos)
-            << c.cut << ": " << said;
+        // 16-bit mono WAV: two bytes a frame, the header's 44 bytes before
+        // them. A cut Ogg keeps what its whole pages hold.
+        if (c.file == &wav)
+            EXPECT_EQ(static_cast<unsigned int>((c.file->size() - c.cut - 44) / 2), sound->Frames());
+        else if (c.cut == 0)
+            EXPECT_EQ(oggFrames, sound->Frames());
+        else
+        {
+            EXPECT_GT(sound->Frames(), 0u);
+            EXPECT_LT(sound->Frames(), oggFrames);
+        }
+        const std::string line = "the sound data of " + path + " ends before ";
+        EXPECT_EQ(c.said != nullptr, said.find(line) != std::string::npos) << said;
+        if (c.said != nullptr)
+            EXPECT_NE(std::string::npos, said.find(line + c.said + "; the part that is there plays")) << said;
         sound->release();
     }
 }

@@ -248,11 +248,7 @@ void File::WriteAllBytes(String* path, ArrayOf<uint8_t>* bytes)
 String* File::ReadAllText(String* path)
 {
     ArrayOf<uint8_t>* bytes = ReadAllBytes(path);
-    size_t skip =
-        bytes->get_Length() >= 3 && bytes->Data()[0] == 0xEF && bytes->Data()[1] == 0xBB && bytes->Data()[2] == 0xBF
-            ? 3
-            : 0;
-    return String::New(reinterpret_cast<const char*>(bytes->Data()) + skip, bytes->get_Length() - skip);
+    return Text::DecodeByOrderMark(bytes->Data(), static_cast<size_t>(bytes->get_Length()));
 }
 
 void File::WriteAllText(String* path, String* text)

@@ -280,14 +280,70 @@ namespace System::Text
 {
 namespace EncodingDetail
 {
-Encoding* Shared(int32_t codePage)
+// One shared encoding of each kind; index 5 is UTF-16 by byte-order mark.
+Encoding* Shared(int32_t codePage, bool byOrderMark = false)
 {
-    static Encoding* utf8 = nullptr;
-    static Encoding* ascii = nullptr;
-    Encoding*& slot = codePage == Encoding::kUtf8CodePage ? utf8 : ascii;
+    static Encoding* shared[6] = {};
+    const int32_t pages[] = {Encoding::kUtf8CodePage, Encoding::kAsciiCodePage, Encoding::kLatin1CodePage,
+                             Encoding::kUtf16LeCodePage, Encoding::kUtf16BeCodePage};
+    int index = 0;
+    while (index < 5 && pages[index] != codePage)
+        ++index;
+    if (byOrderMark)
+        index = 5;
+    Encoding*& slot = shared[index];
     if (slot == nullptr)
-        slot = ro2ded::New<Encoding>(codePage);
+        slot = ro2ded::New<Encoding>(codePage, byOrderMark);
     return slot;
+}
+
+// UTF-16 units from bytes in the byte order; a trailing odd byte is U+FFFD.
+String* DecodeUtf16(const uint8_t* bytes, size_t count, bool bigEndian)
+{
+    const size_t units = count / 2 + count % 2;
+    if (units == 0)
+        return String::Empty();
+    String* result = String::Allocate(static_cast<int32_t>(units));
+    char16_t* out = result->GetChars();
+    for (size_t i = 0; i < count / 2; ++i)
+    {
+        const uint8_t a = bytes[2 * i], b = bytes[2 * i + 1];
+        out[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    if (count % 2 != 0)
+        out[units - 1] = u'\uFFFD';
+    return result;
+}
+
+// UTF-32 code points from bytes in the byte order; a surrogate, a value past
+// U+10FFFF or a cut last unit is U+FFFD.
+String* DecodeUtf32(const uint8_t* bytes, size_t count, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(count / 4 + 1);
+    for (size_t i = 0; i + 4 <= count; i += 4)
+    {
+        const uint8_t* p = bytes + i;
+        const uint32_t cp = bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+                                      : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            units += u'\uFFFD';
+        else if (cp >= 0x10000)
+        {
+            units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        else
+            units += static_cast<char16_t>(cp);
+    }
+    if (count % 4 != 0)
+        units += u'\uFFFD';
+    return String::New(units);
+}
+
+bool StartsWith(const uint8_t* bytes, size_t count, std::initializer_list<uint8_t> mark)
+{
+    return count >= mark.size() && std::memcmp(bytes, mark.begin(), mark.size()) == 0;
 }
 
 bool NameIs(const std::u16string_view name, const char* candidate)
@@ -327,13 +383,37 @@ Encoding* Encoding::GetEncoding(String* name)
                               "csascii", "ibm367", "iso-ir-6", "iso_646.irv:1991"})
         if (EncodingDetail::NameIs(view, alias))
             return get_ASCII();
+    for (const char* alias : {"iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987", "latin1", "l1", "iso-ir-100",
+                              "cp819", "ibm819", "csisolatin1"})
+        if (EncodingDetail::NameIs(view, alias))
+            return EncodingDetail::Shared(kLatin1CodePage);
+    for (const char* alias : {"utf-16", "utf16", "unicode", "ucs-2", "iso-10646-ucs-2", "csunicode"})
+        if (EncodingDetail::NameIs(view, alias))
+            return EncodingDetail::Shared(kUtf16LeCodePage, true);
+    if (EncodingDetail::NameIs(view, "utf-16le"))
+        return EncodingDetail::Shared(kUtf16LeCodePage);
+    for (const char* alias : {"utf-16be", "unicodefffe"})
+        if (EncodingDetail::NameIs(view, alias))
+            return EncodingDetail::Shared(kUtf16BeCodePage);
     const std::string text = "'" + name->ToUtf8() + "' is not a supported encoding name.";
     ro2ded::RaiseArgumentException(text.c_str(), "name");
 }
 
 String* Encoding::get_WebName()
 {
-    return String::New(m_codePage == kUtf8CodePage ? "utf-8" : "us-ascii");
+    switch (m_codePage)
+    {
+    case kUtf8CodePage:
+        return String::New("utf-8");
+    case kLatin1CodePage:
+        return String::New("iso-8859-1");
+    case kUtf16LeCodePage:
+        return String::New(m_byOrderMark ? "utf-16" : "utf-16le");
+    case kUtf16BeCodePage:
+        return String::New("utf-16BE");
+    default:
+        return String::New("us-ascii");
+    }
 }
 
 ArrayOf<uint8_t>* Encoding::GetBytes(String* s)
@@ -348,8 +428,21 @@ ArrayOf<uint8_t>* Encoding::GetBytes(String* s)
             bytes->Data()[i] = static_cast<uint8_t>(utf8[i]);
         return bytes;
     }
-    // One byte per UTF-16 unit; a surrogate pair is one character and one '?'.
     const std::u16string_view units = s->View();
+    if (m_codePage == kUtf16LeCodePage || m_codePage == kUtf16BeCodePage)
+    {
+        // The units as they are, no byte-order mark written.
+        const bool big = m_codePage == kUtf16BeCodePage;
+        ArrayOf<uint8_t>* bytes = ArrayOf<uint8_t>::New(static_cast<int32_t>(units.size() * 2));
+        for (size_t i = 0; i < units.size(); ++i)
+        {
+            bytes->Data()[2 * i + (big ? 1 : 0)] = static_cast<uint8_t>(units[i] & 0xFF);
+            bytes->Data()[2 * i + (big ? 0 : 1)] = static_cast<uint8_t>(units[i] >> 8);
+        }
+        return bytes;
+    }
+    // One byte per UTF-16 unit; a surrogate pair is one character and one '?'.
+    const char16_t highest = m_codePage == kLatin1CodePage ? 0xFF : 0x7F;
     std::string ascii;
     ascii.reserve(units.size());
     for (size_t i = 0; i < units.size(); ++i)
@@ -357,7 +450,7 @@ ArrayOf<uint8_t>* Encoding::GetBytes(String* s)
         const char16_t c = units[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
             ++i;
-        ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        ascii.push_back(c <= highest ? static_cast<char>(c) : '?');
     }
     ArrayOf<uint8_t>* bytes = ArrayOf<uint8_t>::New(static_cast<int32_t>(ascii.size()));
     for (size_t i = 0; i < ascii.size(); ++i)
@@ -378,11 +471,40 @@ String* Encoding::GetString(const uint8_t* bytes, int32_t count)
         return String::Empty();
     if (m_codePage == kUtf8CodePage)
         return String::New(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+    if (m_codePage == kUtf16LeCodePage || m_codePage == kUtf16BeCodePage)
+    {
+        bool big = m_codePage == kUtf16BeCodePage;
+        size_t skip = 0;
+        if (m_byOrderMark && count >= 2 &&
+            ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        {
+            big = bytes[0] == 0xFE;
+            skip = 2;
+        }
+        return EncodingDetail::DecodeUtf16(bytes + skip, static_cast<size_t>(count) - skip, big);
+    }
+    const bool latin1 = m_codePage == kLatin1CodePage;
     String* result = String::Allocate(count);
     char16_t* out = result->GetChars();
     for (int32_t i = 0; i < count; ++i)
-        out[i] = bytes[i] < 0x80 ? static_cast<char16_t>(bytes[i]) : u'?';
+        out[i] = latin1 || bytes[i] < 0x80 ? static_cast<char16_t>(bytes[i]) : u'?';
     return result;
+}
+
+String* DecodeByOrderMark(const uint8_t* bytes, size_t count)
+{
+    using EncodingDetail::StartsWith;
+    // UTF-32's little-endian mark starts as UTF-16's does: it is looked at first.
+    if (StartsWith(bytes, count, {0xFF, 0xFE, 0x00, 0x00}))
+        return EncodingDetail::DecodeUtf32(bytes + 4, count - 4, false);
+    if (StartsWith(bytes, count, {0x00, 0x00, 0xFE, 0xFF}))
+        return EncodingDetail::DecodeUtf32(bytes + 4, count - 4, true);
+    if (StartsWith(bytes, count, {0xFF, 0xFE}))
+        return EncodingDetail::DecodeUtf16(bytes + 2, count - 2, false);
+    if (StartsWith(bytes, count, {0xFE, 0xFF}))
+        return EncodingDetail::DecodeUtf16(bytes + 2, count - 2, true);
+    const size_t skip = StartsWith(bytes, count, {0xEF, 0xBB, 0xBF}) ? 3 : 0;
+    return String::New(reinterpret_cast<const char*>(bytes) + skip, count - skip);
 }
 
 void Encoding::DefineClass(ro2ded::ClassBuilder<Encoding>& c)

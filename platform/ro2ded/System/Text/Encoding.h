@@ -34,17 +34,25 @@ struct Utf8
     static bool IsValid(const uint8_t* bytes, size_t count);
 };
 
-// System.Text.Encoding with the two encodings the engine's protocol code
-// needs: UTF-8 (no byte-order mark) and US-ASCII (code page 20127, which
-// turns every character above 127 into '?').
+// System.Text.Encoding with the encodings the engine's protocol code needs,
+// UTF-8 (no byte-order mark) and US-ASCII (code page 20127, which turns
+// every character above 127 into '?'), and those texts from elsewhere
+// commonly come in: ISO-8859-1 (28591, '?' for a character above 255) and
+// UTF-16 in either byte order (1200 little-endian, 1201 big-endian). The one
+// named plain "utf-16" reads its byte order from a leading byte-order mark,
+// which it drops (little-endian without one).
 struct Encoding : Object
 {
     int32_t m_codePage = 0;
+    bool m_byOrderMark = false;
 
     static constexpr int32_t kUtf8CodePage = 65001;
     static constexpr int32_t kAsciiCodePage = 20127;
+    static constexpr int32_t kLatin1CodePage = 28591;
+    static constexpr int32_t kUtf16LeCodePage = 1200;
+    static constexpr int32_t kUtf16BeCodePage = 1201;
 
-    explicit Encoding(int32_t codePage) : m_codePage(codePage) {}
+    explicit Encoding(int32_t codePage, bool byOrderMark = false) : m_codePage(codePage), m_byOrderMark(byOrderMark) {}
 
     static Encoding* get_UTF8();
     static Encoding* get_ASCII();
@@ -62,6 +70,11 @@ struct Encoding : Object
 
     static void DefineClass(ro2ded::ClassBuilder<Encoding>& c);
 };
+
+// Text files as other programs write them: UTF-32 or UTF-16 in either byte
+// order when the bytes start with that encoding's byte-order mark (dropped),
+// UTF-8 otherwise (a UTF-8 mark dropped too). Malformed units read as U+FFFD.
+String* DecodeByOrderMark(const uint8_t* bytes, size_t count);
 } // namespace System::Text
 
 namespace System
