@@ -82,6 +82,7 @@ TEST(ScriptReference, ItsExamplesRunInTheSampleAsWritten)
     EXPECT_NE(std::string::npos, console.find("Examples: the boat is found, the bell's volume is 0.5, a handler is a "
                                               "function, logged at "))
         << console;
+    EXPECT_NE(std::string::npos, console.find("Examples: copies Crate(Clone) and Crate(Clone) at y = 5.0")) << console;
     // The stack's first line names the script's own file and line.
     const size_t logged = console.find("logged at ");
     ASSERT_NE(std::string::npos, logged);
