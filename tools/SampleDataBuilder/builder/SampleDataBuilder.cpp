@@ -1066,7 +1066,8 @@ void SetSampleDataWarnings(bool print)
 
 std::string SampleNodeWhere(const SampleSceneNode& node)
 {
-    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : SampleNodeWhere(node);
+    // A node made by code has no line: its name alone.
+    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : node.name + ": ";
 }
 
 std::string SampleJoinNames(const std::vector<std::string>& names)
@@ -1389,7 +1390,19 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
         if (!node.animator.empty() && !project.animators.count(node.animator) &&
             !sample_data_builder::ReadProjectFile(sampleFolder + "/Animators/" + node.animator + ".txt",
                                                   project.animators[node.animator], error))
+        {
+            // The scene line that names it, and what the folder holds.
+            std::vector<std::string> names;
+            std::error_code failed;
+            for (const auto& entry : std::filesystem::directory_iterator(sampleFolder + "/Animators", failed))
+                if (entry.path().extension() == ".txt")
+                    names.push_back(entry.path().stem().string());
+            std::sort(names.begin(), names.end());
+            error = SampleNodeWhere(node) + "animator=" + node.animator + ": no animator controller Animators/" +
+                    node.animator + ".txt (animators: " + (names.empty() ? "none" : SampleJoinNames(names)) + ")" +
+                    SampleDidYouMean(node.animator, names);
             return false;
+        }
     return sample_data_builder::ReadProjectAssets(project, error) &&
            sample_data_builder::ResolveComponentClasses(project, error);
 }

@@ -236,7 +236,8 @@ struct SampleDataFiles
 void PrintSampleDataWarning(const std::string& text);
 void SetSampleDataWarnings(bool print);
 
-// "level0.txt:<line>: <name>: ", the start of a message about a scene node.
+// "level0.txt:<line>: <name>: ", the start of a message about a scene node
+// ("<name>: " for a node made by code, which has no line).
 std::string SampleNodeWhere(const SampleSceneNode& node);
 
 // The engine's message groups of a script object, by the tag a forwarding

@@ -592,10 +592,19 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     const std::string folder = temp.path();
     std::filesystem::create_directories(folder + "/Scenes");
     std::ofstream(folder + "/ProjectSettings.txt") << "productName = T\n";
-    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0 animator=Gone\n";
+    // A missing controller is named at its scene line, with what the folder holds.
+    std::ofstream(folder + "/Scenes/level0.txt") << "# the keeper\nA 0 0 0 animator=Gone\n";
     SampleProject missing;
     EXPECT_FALSE(ReadSampleProject(folder, missing, error));
-    EXPECT_EQ("cannot read " + folder + "/Animators/Gone.txt", error);
+    EXPECT_EQ("level0.txt:2: A: animator=Gone: no animator controller Animators/Gone.txt (animators: none)", error);
+    std::filesystem::create_directories(folder + "/Animators");
+    std::ofstream(folder + "/Animators/Keeper.txt") << "state Walk walk\n";
+    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0 animator=Keper\n";
+    SampleProject misspelt;
+    EXPECT_FALSE(ReadSampleProject(folder, misspelt, error));
+    EXPECT_EQ("level0.txt:1: A: animator=Keper: no animator controller Animators/Keper.txt (animators: Keeper); did "
+              "you mean 'Keeper'?",
+              error);
 }
 
 // A project with start-up scripts gets a script host in its first scene and
@@ -683,7 +692,8 @@ TEST(SampleDataBuilderTest, SkeletonsPlacedByNameAreWrittenOrNamed)
     };
     const Case cases[] = {
         {"Keeper", true, nullptr},
-        {"Gull", true, "level0.txt:1: Body: no skeleton named 'Gull'"},
+        {"Gull", true, "level0.txt:1: Body: no skeleton named 'Gull' (valid: Keeper)"},
+        {"Keper", true, "level0.txt:1: Body: no skeleton named 'Keper' (valid: Keeper); did you mean 'Keeper'?"},
         {"Keeper", false, "level0.txt:1: Body: the skeleton's shader 'Harbour/Skeleton' is not in Shaders/"},
     };
     for (const Case& c : cases)
@@ -925,6 +935,17 @@ TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
     std::vector<std::string> warnings;
     EXPECT_TRUE(CheckSampleScripts(sample, {glue}, warnings, error)) << error;
     EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+// A message about a scene node starts with its line, or with its name alone
+// for a node made by code.
+TEST(SampleDataBuilderTest, NodeMessagesStartWithTheLineOrTheNameAlone)
+{
+    SampleSceneNode node;
+    node.name = "Crate";
+    EXPECT_EQ("Crate: ", SampleNodeWhere(node));
+    node.line = 12;
+    EXPECT_EQ("level0.txt:12: Crate: ", SampleNodeWhere(node));
 }
 
 // The builder's word on functions nothing calls follows the script
