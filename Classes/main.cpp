@@ -86,7 +86,7 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "                     data folder's player settings set each type again when they\n"
                       "                     load: for a readable console set them in the project\n"
                       "                     (stackTraceTypes in sample/ProjectSettings.txt; the sample\n"
-                      "                     prints its logs alone, errors and warnings with their stack)\n"
+                      "                     prints its errors and logs alone, warnings with their stack)\n"
                       "\n"
                       "Options of the game:\n"
                       "  -game-server H:P   play online against the game server at host H, port P\n";

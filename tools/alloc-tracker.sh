@@ -6,7 +6,7 @@
 #
 # The tracker is built into $ALLOC_TRACKER_DIR (default
 # <checkout>/${BUILD_DIR:-build}/alloc-tracker, so checkouts do not share it);
-# FILE (default alloc-tracker.<pid>.txt in the working folder) keeps the raw
+# FILE (default alloc-tracker.<pid>.txt in the tracker's folder) keeps the raw
 # record, which alloc-tracker/alloc-report.py reads again (--against another
 # run's record gives the difference, as the player against the replay of its
 # GL calls).
@@ -32,6 +32,6 @@ SO="$DIR/alloctracker.so"
 if [ ! -f "$SO" ] || [ "$HERE/alloc-tracker/AllocTracker.c" -nt "$SO" ]; then
     gcc -O2 -g -shared -fPIC -Wall -Wextra -o "$SO" "$HERE/alloc-tracker/AllocTracker.c" -lgcc_s -lpthread -ldl
 fi
-OUT=${OUT:-$PWD/alloc-tracker.$$.txt}
+OUT=${OUT:-$DIR/alloc-tracker.$$.txt}
 ALLOC_TRACKER_OUT="$OUT" LD_PRELOAD="$SO" "$@"
 python3 "$HERE/alloc-tracker/alloc-report.py" "$OUT" "${AGAINST[@]}"

@@ -10,6 +10,7 @@ streamed GameConfig.json. "/resolve?host=<name>" answers "127.0.0.1;" like the
 HTTP name service, so any host name in the server files is reached here.
 
     python3 tools/content-server.py <folder> [port] [--stop-after N]
+    python3 tools/content-server.py --help
 
 Port 0 (the default) lets the system pick one; the chosen port is printed.
 Only 127.0.0.1 is served. With --stop-after N the server answers its first N
@@ -18,6 +19,7 @@ an update does (it prints a line when it stops).
 """
 import functools
 import http.server
+import os
 import sys
 import threading
 import urllib.parse
@@ -61,8 +63,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         super().do_GET()
 
 
+def usage_error(text):
+    print("content-server.py: %s (--help gives the usage)" % text, file=sys.stderr)
+    return 2
+
+
 def main():
     arguments = sys.argv[1:]
+    if "--help" in arguments or "-h" in arguments:
+        print(__doc__)
+        return 0
     if "--stop-after" in arguments:
         at = arguments.index("--stop-after")
         if at + 1 >= len(arguments) or not arguments[at + 1].isdigit() or int(arguments[at + 1]) < 1:
@@ -73,7 +83,18 @@ def main():
     if not arguments:
         print(__doc__)
         return 2
+    # A name that starts with a dash is an option this tool does not have,
+    # never a folder to serve.
+    for argument in arguments:
+        if argument.startswith("-"):
+            return usage_error("unknown option '%s'" % argument)
+    if len(arguments) > 2:
+        return usage_error("one folder and at most one port, not '%s'" % " ".join(arguments))
     folder = arguments[0]
+    if not os.path.isdir(folder):
+        return usage_error("'%s' is not a folder" % folder)
+    if len(arguments) > 1 and (not arguments[1].isdigit() or int(arguments[1]) > 65535):
+        return usage_error("the port must be a number from 0 to 65535, not '%s'" % arguments[1])
     port = int(arguments[1]) if len(arguments) > 1 else 0
     handler = functools.partial(Handler, directory=folder)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:

@@ -109,7 +109,8 @@ bool HarbourLink::Connect(const std::string& address)
             // was up and ended (the events queued before it are dropped).
             self->GoOffline(reason == harbour_link::kNoConnection
                                 ? "the game server cannot be reached"
-                                : "the game server closed the connection (reason " + std::to_string(reason) + ")");
+                                : "the game server closed the connection (reason " + std::to_string(reason) + ": " +
+                                      NetClient::DisconnectReasonText(reason) + ")");
         });
     online = true;
     client->Connect(false, nullptr, 0);

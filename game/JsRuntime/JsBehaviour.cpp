@@ -99,8 +99,15 @@ void JsBehaviour::BindScriptObject()
         bindState = kBound;
         return;
     }
+    // The object's name tells which scene line to look at.
+    const std::string objectName =
+        !js_behaviour::IsNullOrDestroyed(cachedGameObject) && cachedGameObject->get_name() != nullptr
+            ? cachedGameObject->get_name()->ToUtf8()
+            : std::string("(no object)");
     GameLog::LogError(System::String::New("JsBehaviour: the script class '" + scriptClassName->ToUtf8() +
-                                          "' made no script object; the component stays unbound"));
+                                          "' of the object '" + objectName +
+                                          "' made no script object (the scripts' jsb_CallObjectCtor gave none); the "
+                                          "component stays unbound"));
     bindState = kBindFailed;
 }
 

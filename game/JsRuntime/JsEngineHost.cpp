@@ -89,8 +89,9 @@ void JsEngineHost::OnEngineStarted(bool success)
     // kept for later.
     jsb::StopCompileAhead();
     GameLog::Log(js_engine_host::Text(JsNativeApi::FindEntryFunction()
-                                          ? "JsEngineHost: script calls go through the entry function"
-                                          : "JsEngineHost: the scripts define no entry function"));
+                                          ? "JsEngineHost: script calls go through the scripts' entry function"
+                                          : "JsEngineHost: script calls go straight to their functions (the "
+                                            "scripts set no entry function, which is optional)"));
     SetReady(true);
     GameLog::Log(js_engine_host::Text("JsEngineHost: scripts are ready"));
     if (debuggerActive)

@@ -510,7 +510,9 @@ void NetClient::ReceiveLoop(Socket* own)
             }
             if (n < 0)
             {
-                NetLog::Error(("Socket error " + std::to_string(error)).c_str());
+                NetLog::Error(("Socket error " + std::to_string(error) + " (" +
+                               System::Net::Sockets::SocketErrorText(error) + ")")
+                                  .c_str());
                 if (error == System::Net::Sockets::kSocketWouldBlock ||
                     error == System::Net::Sockets::kSocketIOPending ||
                     error == System::Net::Sockets::kSocketNoBufferSpace)
@@ -898,9 +900,36 @@ void NetClient::StopIdleCheck()
     net_client::DisposeTimer(idleTimer);
 }
 
+const char* NetClient::DisconnectReasonText(int32_t reason)
+{
+    switch (reason)
+    {
+    case 1:
+        return "a received message was too short";
+    case 2:
+        return "a received message was too long";
+    case 3:
+        return "no connect attempt succeeded";
+    case 4:
+        return "no message came between two idle checks";
+    case 5:
+        return "the previous connection could not be closed";
+    case 6:
+        return "the socket is no longer connected";
+    case 7:
+        return "the server closed the connection";
+    case 9:
+        return "a socket error ended the receive loop";
+    case 10:
+        return "an error ended the receive loop";
+    default:
+        return "a reason of the scripts' own";
+    }
+}
+
 void NetClient::Disconnect(int32_t reason)
 {
-    net_client::Log("Disconnecting, reason " + std::to_string(reason));
+    net_client::Log("Disconnecting, reason " + std::to_string(reason) + " (" + DisconnectReasonText(reason) + ")");
     std::lock_guard<std::recursive_mutex> hold(connectionLock);
     ClearEvents();
     RaiseDisconnected(reason);

@@ -174,6 +174,9 @@ struct NetClient : DazazEngine::MonoBehaviour
     void SendText(System::String* text);
     void SendData(System::String* target, int32_t value, ByteBuffer* payload);
     void Disconnect(int32_t reason);
+    // What a disconnect reason means, in words for a log line; a script may
+    // use reasons of its own.
+    static const char* DisconnectReasonText(int32_t reason);
     void Close();
     void ClearEvents();
     void SetState(uint32_t value);

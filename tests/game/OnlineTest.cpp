@@ -321,7 +321,7 @@ TEST(GameOnline, TheServersMessagesAreAppliedAFewAFrameAndShownAsAPersonReadsThe
                 {
                     int held = 0;
                     char rest[256] = "";
-                    if (sscanf(line.c_str(), "The last line was repeated %d more times within 1 s: %255[^\n]", &held,
+                    if (sscanf(line.c_str(), "This line was repeated %d more times within 1 s: %255[^\n]", &held,
                                rest) == 2 &&
                         std::string(rest).rfind(start, 0) == 0)
                         counted += held;

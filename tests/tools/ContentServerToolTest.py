@@ -2,8 +2,9 @@
 """Starts tools/content-server.py on a port the system picks, asks it for a
 served file (with a cache-defeating query), for a missing one and for the
 name service, and stops it; then once with --stop-after 2, which answers two
-requests and then stops by itself, refusing the third. Only 127.0.0.1 is
-contacted."""
+requests and then stops by itself, refusing the third; and its command
+lines that serve nothing (--help, a mistyped option, a missing folder, a bad
+port). Only 127.0.0.1 is contacted."""
 import os
 import socket
 import subprocess
@@ -52,6 +53,27 @@ def main():
             server.terminate()
             server.wait(timeout=20)
         if check_stop_after(tool, folder):
+            return 1
+        if check_command_lines(tool, folder):
+            return 1
+    return 0
+
+
+def check_command_lines(tool, folder):
+    """Each ends at once with its status and words, serving nothing."""
+    cases = [
+        (["--help"], 0, "stdout", "python3 tools/content-server.py <folder> [port] [--stop-after N]"),
+        ([folder, "--stopafter", "3"], 2, "stderr", "unknown option '--stopafter'"),
+        ([os.path.join(folder, "nosuch")], 2, "stderr", "is not a folder"),
+        ([folder, "http"], 2, "stderr", "the port must be a number from 0 to 65535, not 'http'"),
+        ([folder, "0", "extra"], 2, "stderr", "one folder and at most one port"),
+    ]
+    for arguments, status, stream, text in cases:
+        run = subprocess.run([sys.executable, tool] + arguments, capture_output=True, text=True, timeout=20)
+        said = run.stdout if stream == "stdout" else run.stderr
+        if run.returncode != status or text not in said or "serving" in run.stdout:
+            print("%s: expected status %d and '%s' on %s, got %d:\n%s%s" % (
+                " ".join(arguments), status, text, stream, run.returncode, run.stdout, run.stderr))
             return 1
     return 0
 

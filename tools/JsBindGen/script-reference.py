@@ -23,6 +23,21 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_API = os.path.join(ROOT, "tools", "JsBindGen", "BoundApi.txt")
 DEFAULT_OUT = os.path.join(ROOT, "docs", "ScriptReference.md")
+# The hand-written part: how a script component is written, with examples a
+# test runs in the player.
+GUIDE = os.path.join(HERE, "script-guide.md")
+# What a class's members alone do not say, written under its heading.
+CLASS_NOTES = {
+    "DazazEngine.GameObject": "A script adds a component through `ScriptComponentApi.AddComponent(go, name)`"
+                              " (\"Writing a script component\"). `Find` finds active objects only; a child"
+                              " stored inactive is found through its parent's `transform.Find`.",
+    "DazazEngine.Transform": "`Find(name)` finds a child by name whether it is active or not.",
+    "ScriptComponentApi": "`AddComponent(go, name)` adds a managed component's type as itself (`'AudioSource'`);"
+                          " any other name is a script class, which gets the forwarding component its"
+                          " `ScriptClassMap.json` entry names (with no entry, or an entry naming an unknown"
+                          " class, the plain script component after a warning), and answers the new script"
+                          " object. The queries find managed components and script objects alike.",
+}
 GLOBAL = "(no namespace)"
 # Values that cross as plain script objects, not as mapped boxes.
 PLAIN_VALUES = {"DazazEngine.Vector2": "x, y", "DazazEngine.Vector3": "x, y, z"}
@@ -302,6 +317,9 @@ def write_entry(out, entry):
                          "leading components, the others are 0" % PLAIN_VALUES[entry.name])
         out.append(", ".join(facts))
         out.append("")
+        if entry.name in CLASS_NOTES:
+            out.append(CLASS_NOTES[entry.name])
+            out.append("")
         short = entry.name.rsplit(".", 1)[-1]
         for kind, text, _ in entry.members:
             if kind == "field":
@@ -326,15 +344,29 @@ def write_entry(out, entry):
         out.append("- values: " + (values or "none"))
     elif entry.kind == "delegate":
         out.append("#### delegate " + entry.name)
-        out.append("C++ `%s` (`%s`); scripts pass a function where it is expected, or `new %s(function)`" %
-                   (entry.cpp, entry.header, entry.name))
+        out.append("C++ `%s` (`%s`); scripts pass a function where it is expected; `new %s(function)` gives"
+                   " the function back, for code that names the type" % (entry.cpp, entry.header,
+                                                                          script_expression(entry.name)))
     else:
         out.append("#### type " + entry.name)
         out.append("C++ `%s` (`%s`); scripts only pass it along (no members)" % (entry.cpp, entry.header))
     out.append("")
 
 
-def render(entries, api_name):
+def script_expression(name):
+    """How a script names a bound type: its dotted path, with a nested type's
+    part (Outer/Inner, one property of the namespace) in brackets."""
+    parts = name.split(".")
+    expression = ""
+    for part in parts:
+        if re.match(r"^[A-Za-z_$][A-Za-z0-9_$]*$", part):
+            expression += ("." if expression else "") + part
+        else:
+            expression += "['%s']" % part
+    return expression
+
+
+def render(entries, api_name, guide):
     kept = [e for e in entries if not (e.kind == "class" and PLACEHOLDER.match(e.name) and not e.members
                                        and not e.cpp)]
     placeholders = len(entries) - len(kept)
@@ -369,6 +401,8 @@ def render(entries, api_name):
         " all in `managed/engine`, each over an engine type whose folder (`Runtime/Audio`, `Runtime/Camera`, ...)"
         " names the group; `managed/engine` holds those with no engine type of their own.",
         "",
+        guide.rstrip(),
+        "",
         "## Contents",
         "",
     ]
@@ -400,7 +434,8 @@ def main():
     parser.add_argument("--out", default=DEFAULT_OUT)
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    text = render(parse(args.api), "tools/JsBindGen/BoundApi.txt")
+    with open(GUIDE) as guide:
+        text = render(parse(args.api), "tools/JsBindGen/BoundApi.txt", guide.read())
     if args.check:
         try:
             with open(args.out) as current:

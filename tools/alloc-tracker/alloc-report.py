@@ -320,13 +320,28 @@ def arenas(run, symbols, own_module, min_kb):
     for arena in sorted(set(dirty) | set(live)):
         if dirty[arena] < min_kb and sum(live[arena].values()) < min_kb:
             continue
-        total = sum(live[arena].values())
-        top = ", ".join("%s %.0f" % (n, kb) for n, kb in live[arena].most_common(6) if kb >= min_kb / 4)
-        freed = ", ".join("%s %.0f" % (n, kb) for n, kb in churn[arena].most_common(4) if kb >= min_kb / 4)
-        lines.append("  arena %x: dirty %.0f kB, live %.0f kB, free or overhead %.0f kB; live holders (kB): %s; "
-                     "freed there (kB, the last block's arena): %s" % (
-                         arena, dirty[arena], total, dirty[arena] - total, top, freed))
+        lines.append(arena_line(arena, dirty[arena], live[arena], churn[arena], min_kb))
     return lines
+
+
+def arena_line(arena, dirty_kb, live, churn, min_kb):
+    """One arena's line. Live blocks may span pages never written (a large
+    block the program has not filled yet): those are live but not dirty, so
+    the arena's free part is what its dirty pages hold beyond the live bytes,
+    never below 0, and the unwritten part is named on its own."""
+    total = sum(live.values())
+    smallest = min_kb / 4
+
+    def names(counter, count):
+        shown = ["%s %.0f" % (n, kb) for n, kb in counter.most_common(count) if kb >= smallest]
+        return ", ".join(shown) if shown else "none of %.0f kB or more" % smallest
+
+    if total > dirty_kb:
+        sizes = "live %.0f kB, %.0f kB of it on pages never written, free or overhead 0 kB" % (total, total - dirty_kb)
+    else:
+        sizes = "live %.0f kB, free or overhead %.0f kB" % (total, dirty_kb - total)
+    return "  arena %x: dirty %.0f kB, %s; live holders (kB): %s; freed there (kB, the last block's arena): %s" % (
+        arena, dirty_kb, sizes, names(live, 6), names(churn, 4))
 
 
 def freed_pages(run, symbols, own_module, min_kb):

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
-#include "Runtime/core/log/LogRepeatBound.h"
+#include "Runtime/core/log/ConsoleBounds.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -50,16 +50,72 @@ struct DispatchGuard
     ~DispatchGuard() { tDispatching = false; }
 };
 
-// The message, a line feed and the console stack trace, in a stack buffer when
-// it fits.
+// The note that replaces the end of a line too long for a console.
+int WriteCutNote(char* out, size_t room, size_t cutBytes)
+{
+    return snprintf(out, room, " [... %zu more bytes of this line cut]", cutBytes);
+}
+
+// Where a line of length bytes is cut: at most kConsoleLineLimit bytes, never
+// inside a UTF-8 sequence.
+size_t CutPoint(const char* line, size_t length)
+{
+    if (length <= kConsoleLineLimit)
+        return length;
+    size_t cut = kConsoleLineLimit;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+// Copies text with every line cut at kConsoleLineLimit; with out null only
+// counts the bytes (the end's NUL not included).
+size_t CopyBoundedLines(const char* text, size_t length, char* out)
+{
+    size_t written = 0;
+    size_t at = 0;
+    while (at < length)
+    {
+        const char* line = text + at;
+        const char* feed = static_cast<const char*>(memchr(line, '\n', length - at));
+        const size_t lineLength = feed != nullptr ? static_cast<size_t>(feed - line) : length - at;
+        const size_t kept = CutPoint(line, lineLength);
+        if (out != nullptr)
+            memcpy(out + written, line, kept);
+        written += kept;
+        if (kept < lineLength)
+        {
+            char note[64];
+            const int noteLength = WriteCutNote(note, sizeof(note), lineLength - kept);
+            if (out != nullptr)
+                memcpy(out + written, note, static_cast<size_t>(noteLength));
+            written += static_cast<size_t>(noteLength);
+        }
+        at += lineLength;
+        if (feed != nullptr)
+        {
+            if (out != nullptr)
+                out[written] = '\n';
+            ++written;
+            ++at;
+        }
+    }
+    return written;
+}
+
+// The console's form of a message: the message, then a line feed and the
+// console stack trace when there is one to join, each line cut at a length a
+// console can show; in a stack buffer when it fits.
 class ConsoleText
 {
 public:
     ConsoleText(const char* message, const char* trace)
     {
-        size_t messageLength = strlen(message);
-        size_t traceLength = strlen(trace);
-        size_t size = messageLength + 1 + traceLength + 1;
+        const size_t messageLength = strlen(message);
+        const size_t traceLength = trace != nullptr ? strlen(trace) : 0;
+        const size_t messageBytes = CopyBoundedLines(message, messageLength, nullptr);
+        const size_t traceBytes = CopyBoundedLines(trace, traceLength, nullptr);
+        const size_t size = messageBytes + (trace != nullptr ? 1 + traceBytes : 0) + 1;
         m_Text = m_Inline;
         if (size > sizeof(m_Inline))
         {
@@ -68,14 +124,21 @@ public:
             m_OnHeap = m_Text != nullptr;
             if (m_Text == nullptr)
             {
-                // No memory for the joined text: the message alone still gets out.
-                m_Text = const_cast<char*>(message);
+                // No memory for the console's form: its first piece still gets out.
+                m_Text = m_Inline;
+                const size_t kept = CutPoint(message, strnlen(message, sizeof(m_Inline) - 1));
+                memcpy(m_Text, message, kept);
+                m_Text[kept] = '\0';
                 return;
             }
         }
-        memcpy(m_Text, message, messageLength);
-        m_Text[messageLength] = '\n';
-        memcpy(m_Text + messageLength + 1, trace, traceLength + 1);
+        size_t at = CopyBoundedLines(message, messageLength, m_Text);
+        if (trace != nullptr)
+        {
+            m_Text[at++] = '\n';
+            at += CopyBoundedLines(trace, traceLength, m_Text + at);
+        }
+        m_Text[at] = '\0';
     }
     ~ConsoleText()
     {
@@ -111,7 +174,7 @@ const char* OrEmpty(const char* text)
     return text != nullptr ? text : "";
 }
 
-void DeliverLogMessage(const LogMessageRecord& record);
+void DeliverLogMessage(const LogMessageRecord& record, bool toConsole = true);
 
 // The line that tells what the repeat bound held back: no trace, and it
 // passes the bound itself (its count changes every time).
@@ -121,15 +184,18 @@ void ReportHeldBackRepeats(const char* message, int logType, int heldBack)
                                       kLogModeScriptingException};
     const int mode = (logType >= 0 && logType < 5 ? kModeOfType[logType] : kLogModeLog) | kLogModeDontExtractStacktrace;
     char text[320];
-    snprintf(text, sizeof(text), "The last line was repeated %d more times within %g s: %s", heldBack,
+    snprintf(text, sizeof(text), "This line was repeated %d more times within %g s: %s", heldBack,
              kLogRepeatWindowSeconds, message);
     LogMessageRecord record = {text, "", "", 0, "", 0, mode, 0, 0, nullptr};
     DeliverLogMessage(record);
 }
 
-bool PassesRepeatBound(const LogMessageRecord& record)
+LogRepeatVerdict CheckRepeatBound(const LogMessageRecord& record)
 {
-    return LogRepeatAllows(OrEmpty(record.message), GetLogTypeFromMode(record.mode), &ReportHeldBackRepeats);
+    // A fault that repeats says nothing new on the console after its first
+    // full form; the game's own log lines may repeat on purpose.
+    const LogType logType = GetLogTypeFromMode(record.mode);
+    return LogRepeatCheck(OrEmpty(record.message), logType, &ReportHeldBackRepeats, logType != kLogTypeLog);
 }
 } // namespace
 
@@ -161,8 +227,10 @@ void AttachLogStackTrace(LogMessageRecord& record)
     if (tDispatching)
         return;
     // Before the traces: a flood of one line costs no stack walk per line.
-    if (!PassesRepeatBound(record))
+    const LogRepeatVerdict verdict = CheckRepeatBound(record);
+    if (verdict == LogRepeatVerdict::kHoldBack)
         return;
+    const bool toConsole = verdict == LogRepeatVerdict::kDeliver;
 
     record.stackTrace = "";
     record.consoleStackTrace = "";
@@ -186,18 +254,20 @@ void AttachLogStackTrace(LogMessageRecord& record)
             record.consoleStackTrace = consoleStackTrace.c_str();
             record.file = file.c_str();
             record.line = line;
-            DeliverLogMessage(record);
+            DeliverLogMessage(record, toConsole);
             return;
         }
     }
-    DeliverLogMessage(record);
+    DeliverLogMessage(record, toConsole);
 }
 
 void DispatchLogMessage(const LogMessageRecord& record)
 {
-    if (tDispatching || !PassesRepeatBound(record))
+    if (tDispatching)
         return;
-    DeliverLogMessage(record);
+    const LogRepeatVerdict verdict = CheckRepeatBound(record);
+    if (verdict != LogRepeatVerdict::kHoldBack)
+        DeliverLogMessage(record, verdict == LogRepeatVerdict::kDeliver);
 }
 
 bool LogRepeatAllowsKind(const char* kind, LogType logType)
@@ -212,7 +282,7 @@ void FlushLogMessageRepeats()
 
 namespace
 {
-void DeliverLogMessage(const LogMessageRecord& record)
+void DeliverLogMessage(const LogMessageRecord& record, bool toConsole)
 {
     LogType logType = GetLogTypeFromMode(record.mode);
     if (tDispatching)
@@ -221,6 +291,8 @@ void DeliverLogMessage(const LogMessageRecord& record)
 
     const char* message = OrEmpty(record.message);
     GetGlobalCallbacks().logMessage.Invoke(message, OrEmpty(record.stackTrace), logType, CurrentThreadIsMainThread());
+    if (!toConsole)
+        return;
 
     ConsolePrinter print = GetConsolePrinter(record.mode);
     if (GetLogStackTraceType(logType) != kStackTraceLogNone || (record.mode & kAlwaysLongFormModes) != 0)
@@ -235,7 +307,8 @@ void DeliverLogMessage(const LogMessageRecord& record)
     }
     else
     {
-        print("%s\n", message);
+        ConsoleText text(message, nullptr);
+        print("%s\n", text.c_str());
     }
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Runtime/core/log/LogRepeatBound.h"
+#include "Runtime/core/log/ConsoleBounds.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +19,13 @@ struct RepeatEntry
     bool used;
     double windowStart;
     int shown;
+    // Lines of the text the console did not print, not yet told.
     int heldBack;
+    // Whether the console printed the text in the flood that goes on, and
+    // whether the current window kept a line of it off the console (a sweep
+    // may have told the count already).
+    bool printed;
+    bool heldInWindow;
     char sample[kSampleBytes];
 };
 
@@ -84,10 +91,15 @@ void SetLogRepeatClock(LogRepeatClock clock)
 
 bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport report)
 {
+    return LogRepeatCheck(message, logType, report, false) != LogRepeatVerdict::kHoldBack;
+}
+
+LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeatReport report, bool onceOnConsole)
+{
     const uint64_t hash = HashText(message);
     PendingReport pending[kReportsPerSweep + 1];
     int pendingCount = 0;
-    bool allow = true;
+    LogRepeatVerdict verdict = LogRepeatVerdict::kDeliver;
     {
         std::lock_guard<std::mutex> lock(gRepeatLock);
         const double now = Now();
@@ -127,6 +139,8 @@ bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport repo
             found->windowStart = now;
             found->shown = 0;
             found->heldBack = 0;
+            found->printed = false;
+            found->heldInWindow = false;
         }
         else if (found != nullptr && WindowOver(*found, now))
         {
@@ -134,8 +148,15 @@ bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport repo
             TakeReport(*found, pending[pendingCount], has);
             if (has)
                 ++pendingCount;
+            // A flood that went on through the window that ended stays off the
+            // console; after a window without the text it is news again.
+            const bool floodGoesOn = found->heldInWindow && now >= found->windowStart &&
+                                     now < found->windowStart + 2 * kLogRepeatWindowSeconds;
+            if (!floodGoesOn)
+                found->printed = false;
             found->windowStart = now;
             found->shown = 0;
+            found->heldInWindow = false;
         }
         if (found == nullptr)
         {
@@ -150,16 +171,24 @@ bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport repo
                 memcpy(found->sample, message.data(), bytes);
                 found->sample[bytes] = '\0';
             }
+            if (onceOnConsole && found->printed)
+            {
+                verdict = LogRepeatVerdict::kDeliverOffConsole;
+                ++found->heldBack;
+                found->heldInWindow = true;
+            }
+            found->printed = true;
         }
         else
         {
             ++found->heldBack;
-            allow = false;
+            found->heldInWindow = true;
+            verdict = LogRepeatVerdict::kHoldBack;
         }
     }
     for (int i = 0; i < pendingCount && report != nullptr; ++i)
         report(pending[i].sample, pending[i].logType, pending[i].heldBack);
-    return allow;
+    return verdict;
 }
 
 void FlushLogRepeats(LogRepeatReport report)

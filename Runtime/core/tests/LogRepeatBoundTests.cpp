@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Runtime/core/log/ConsoleBounds.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "tests/support/LogCapture.h"
 
@@ -61,11 +61,11 @@ TEST_F(LogRepeatBoundTest, FloodOfOneLineShowsTheFirstFewWithTracesThenACountPer
     EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeWarning));
     gNow += 0.5;
     WarningString(kChannels, 42);
-    ASSERT_EQ(1, log.CountMessages("repeated 9996 more times", kLogTypeWarning));
+    ASSERT_EQ(1, log.CountMessages("repeated 10000 more times", kLogTypeWarning));
     EXPECT_EQ(kLogRepeatShownPerWindow + 2, log.CountMessages(kChannels, kLogTypeWarning));
     EXPECT_EQ(kLogRepeatShownPerWindow + 1, gTraces);
     EXPECT_NE(std::string::npos,
-              log.ConsoleText().find(std::string("repeated 9996 more times within 1 s: ") + kChannels));
+              log.ConsoleText().find(std::string("This line was repeated 10000 more times within 1 s: ") + kChannels));
 }
 
 TEST_F(LogRepeatBoundTest, FloodThatStopsIsCountedOnAnyLaterLineAndTextsAreBoundApart)
@@ -83,12 +83,95 @@ TEST_F(LogRepeatBoundTest, FloodThatStopsIsCountedOnAnyLaterLineAndTextsAreBound
 
     gNow += 2.0;
     LogString("another line");
-    EXPECT_EQ(1, log.CountMessages("repeated 15 more times", kLogTypeWarning));
-    EXPECT_EQ(1, log.CountMessages("repeated 15 more times", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("repeated 19 more times", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("repeated 19 more times", kLogTypeError));
     gNow += 2.0;
     LogString("another line");
-    EXPECT_EQ(2, log.CountMessages("repeated 15 more times", kLogTypeWarning) +
-                     log.CountMessages("repeated 15 more times", kLogTypeError));
+    EXPECT_EQ(2, log.CountMessages("repeated 19 more times", kLogTypeWarning) +
+                     log.CountMessages("repeated 19 more times", kLogTypeError));
+}
+
+// How many console lines hold text, and how many of them are counts.
+int ConsoleLinesWith(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::ConsoleLine& line : log.console)
+        if (line.text.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+TEST_F(LogRepeatBoundTest, AFaultThatKeepsComingPrintsOnceWithItsTraceThenItsCountEachSecond)
+{
+    // An error in every frame for three seconds, at 32 frames a second (a
+    // step the clock holds exactly).
+    for (int frame = 0; frame < 96; ++frame)
+    {
+        ErrorString(kChannels, 42);
+        gNow += 1.0 / 32;
+    }
+    EXPECT_EQ(1, ConsoleLinesWith(log, "at Script.Play()"));
+    EXPECT_EQ(1, ConsoleLinesWith(log, kChannels) - ConsoleLinesWith(log, "This line was repeated"));
+    EXPECT_EQ(1, ConsoleLinesWith(log, std::string("This line was repeated 31 more times within 1 s: ") + kChannels))
+        << log.ConsoleText();
+    EXPECT_EQ(1, ConsoleLinesWith(log, "This line was repeated 32 more times"));
+    FlushLogMessageRepeats();
+    EXPECT_EQ(2, ConsoleLinesWith(log, "This line was repeated 32 more times"));
+    // The log callbacks keep the first few of each second.
+    EXPECT_EQ(3 * kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeError) - 3);
+
+    // After a quiet second the fault is news again; the game's own lines
+    // keep a few each second.
+    gNow += 5.0;
+    ErrorString(kChannels, 42);
+    EXPECT_EQ(2, ConsoleLinesWith(log, "at Script.Play()"));
+    for (int i = 0; i < 10; ++i)
+        LogString("the lamp turns");
+    EXPECT_EQ(kLogRepeatShownPerWindow, ConsoleLinesWith(log, "the lamp turns"));
+}
+
+TEST_F(LogRepeatBoundTest, ConsoleCutsEachLongLineAndSaysHowMuchWasCut)
+{
+    const std::string huge(1 << 20, 'x');
+    const std::string hugeNote =
+        " [... " + std::to_string(huge.size() - kConsoleLineLimit) + " more bytes of this line cut]";
+    // The cut never splits a character: the limit falls inside the euro sign.
+    const std::string wide = std::string(kConsoleLineLimit - 1, 'w') + "\xE2\x82\xAC" + std::string(10, 'w');
+    struct Case
+    {
+        const char* name;
+        std::string message;
+        std::string console;
+    };
+    const Case cases[] = {
+        {"a 1 MB line", huge, std::string(kConsoleLineLimit, 'x') + hugeNote + "\n"},
+        {"a long line among short ones", "first\n" + huge + "\nlast",
+         "first\n" + std::string(kConsoleLineLimit, 'x') + hugeNote + "\nlast\n"},
+        {"a character at the limit", wide,
+         std::string(kConsoleLineLimit - 1, 'w') + " [... 13 more bytes of this line cut]\n"},
+        {"a line at the limit", std::string(kConsoleLineLimit, 'y'), std::string(kConsoleLineLimit, 'y') + "\n"},
+    };
+    SetLogStackTraceTypeForAll(kStackTraceLogNone);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.console.clear();
+        log.messages.clear();
+        ErrorString(c.message.c_str());
+        ASSERT_EQ(1u, log.console.size());
+        EXPECT_EQ(c.console, log.console[0].text);
+        // The log callbacks get the whole text.
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(c.message, log.messages[0].text);
+    }
+
+    // With its trace the message is cut the same way and the trace follows.
+    log.console.clear();
+    SetLogStackTraceType(kLogTypeWarning, kStackTraceLogScriptOnly);
+    WarningString(huge.c_str());
+    ASSERT_EQ(1u, log.console.size());
+    EXPECT_EQ(std::string(kConsoleLineLimit, 'x') + hugeNote + "\nat Script.Play() \n(Filename:  Line: 0)\n\n",
+              log.console[0].text);
 }
 
 TEST_F(LogRepeatBoundTest, DirectDispatchIsBoundAndFlushTellsWhatIsHeldBack)
@@ -98,7 +181,7 @@ TEST_F(LogRepeatBoundTest, DirectDispatchIsBoundAndFlushTellsWhatIsHeldBack)
         DispatchLogMessage(record);
     EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("managed exception", kLogTypeException));
     FlushLogMessageRepeats();
-    EXPECT_EQ(1, log.CountMessages("repeated 45 more times within 1 s: managed exception", kLogTypeException));
+    EXPECT_EQ(1, log.CountMessages("repeated 49 more times within 1 s: managed exception", kLogTypeException));
     // After the flush the text starts afresh.
     DispatchLogMessage(record);
     EXPECT_EQ(kLogRepeatShownPerWindow + 2, log.CountMessages("managed exception", kLogTypeException));

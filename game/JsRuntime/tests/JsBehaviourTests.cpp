@@ -609,7 +609,10 @@ TEST_F(JsBehaviourTest, LifecycleAndDispatchRules)
              const int32_t id = b->GetJsObjectId();
              int errors = 0;
              for (const auto& m : log.messages)
-                 errors += m.text.find("'NoSuchScriptClass' made no script object") != std::string::npos ? 1 : 0;
+                 errors +=
+                     m.text.find("'NoSuchScriptClass' of the object 'made' made no script object") != std::string::npos
+                         ? 1
+                         : 0;
              return std::to_string(id) + " " + std::to_string(b->bindState) + " " + std::to_string(errors) + " " +
                     t.TakeCalls();
          },

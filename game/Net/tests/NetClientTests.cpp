@@ -957,24 +957,35 @@ TEST_F(NetClientTest, ALoginReplyAfterCloseStartsNoTimers)
     EXPECT_EQ(nullptr, m_Client->idleTimer);
 }
 
-TEST_F(NetClientTest, ServerCloseAndBadLengthEndTheConnection)
+TEST_F(NetClientTest, ServerCloseResetAndBadLengthEndTheConnectionAndTheLogSaysWhy)
 {
     struct Case
     {
         std::function<void(GameServerDouble&)> act;
         int reason;
+        std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {[](GameServerDouble& s) { s.DropConnection(); }, 7},
-        {[](GameServerDouble& s) { s.SendRaw(GameWire::Message(6, Bytes(4, 0))); }, 1},
+        {[](GameServerDouble& s) { s.DropConnection(); },
+         7,
+         {"Disconnecting, reason 7 (the server closed the connection)"}},
+        {[](GameServerDouble& s) { s.SendRaw(GameWire::Message(6, Bytes(4, 0))); },
+         1,
+         {"Disconnecting, reason 1 (a received message was too short)"}},
         {[](GameServerDouble& s) {
              s.SendRaw({0x00, 0x10, 0x00, 0x00});
          },
-         2},
+         2,
+         {"Disconnecting, reason 2 (a received message was too long)"}},
+        {[](GameServerDouble& s) { s.ResetConnection(); },
+         9,
+         {"Socket error 10054 (the connection was reset by the other side)",
+          "Disconnecting, reason 9 (a socket error ended the receive loop)"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.reason);
+        LogCapture log;
         m_Seen = Seen();
         GameServerDouble server;
         ConnectTo(server);
@@ -982,6 +993,8 @@ TEST_F(NetClientTest, ServerCloseAndBadLengthEndTheConnection)
         ASSERT_TRUE(
             PumpUntil([&] { return !m_Seen.disconnects.empty() && m_Client->GetState() == NetClient::kDisconnected; }));
         EXPECT_EQ(std::vector<int>{c.reason}, m_Seen.disconnects);
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.ConsoleText();
         m_Client->Awake();
     }
 }

@@ -240,6 +240,19 @@ void GameServerDouble::DropConnection()
     }
 }
 
+void GameServerDouble::ResetConnection()
+{
+    std::lock_guard<std::mutex> hold(m_Lock);
+    if (m_Client >= 0)
+    {
+        // A zero linger time makes close send a reset in place of the end of stream.
+        const linger abort = {1, 0};
+        setsockopt(m_Client, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        close(m_Client);
+        m_Client = -1;
+    }
+}
+
 void GameServerDouble::WriteAll(const uint8_t* bytes, size_t count)
 {
     const int fd = m_Client;

@@ -120,6 +120,9 @@ public:
     void SendMessage(int16_t id, const std::vector<uint8_t>& body, uint8_t flags2 = 0);
     // Closes the current connection from the server's side.
     void DropConnection();
+    // Ends the current connection with a reset, as a server that went away
+    // does: the client's next read fails.
+    void ResetConnection();
 
 private:
     void WriteAll(const uint8_t* bytes, size_t count);

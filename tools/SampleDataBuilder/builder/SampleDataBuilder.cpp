@@ -537,6 +537,16 @@ const std::vector<std::string> kLightNames = {"Directional"};
 // In the order of the light's shadow types.
 const std::vector<std::string> kShadowNames = {"None", "Hard", "Soft"};
 
+// Every attribute a scene line takes by its own name (the rest are the
+// "...Rect" and "...SpriteName" fields of a component's interface), for the
+// nearest one to a misspelt name.
+const std::vector<std::string> kAttributeNames = {
+    "rotation", "scale",          "mesh",       "material",     "light",      "color",          "intensity",
+    "shadows",  "shadowStrength", "background", "orthographic", "terrain",    "splat",          "text",
+    "size",     "fontSize",       "pathGrid",   "pathObstacle", "pathSeeker", "pathAgent",      "component",
+    "sound",    "skeleton",       "skin",       "animation",    "animator",   "atlas",          "on",
+    "collider", "boxSize",        "boxCenter",  "rigidbody",    "particles",  "collisionPlane", "active"};
+
 bool IsOneOf(const std::string& value, const std::vector<std::string>& names)
 {
     return std::find(names.begin(), names.end(), value) != names.end();
@@ -649,7 +659,12 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     }
     else
     {
-        problem = "unknown attribute '" + key + "'";
+        problem = "unknown attribute '" + key + "'" + SampleDidYouMean(key, kAttributeNames);
+        // A script object keeps nothing of the scene but its class: its
+        // settings live where its script reads them.
+        if (!node.scriptClass.empty() && problem.find("did you mean") == std::string::npos)
+            problem += "; the scene stores nothing of a script object but its class '" + node.scriptClass +
+                       "': its script reads its settings (docs/ScriptReference.md, \"Writing a script component\")";
         return false;
     }
     if (!ok)
@@ -1054,7 +1069,8 @@ void SetSampleDataWarnings(bool print)
 
 std::string SampleNodeWhere(const SampleSceneNode& node)
 {
-    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : SampleNodeWhere(node);
+    // A node made by code has no line: its name alone.
+    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : node.name + ": ";
 }
 
 std::string SampleJoinNames(const std::vector<std::string>& names)
@@ -1128,6 +1144,65 @@ bool NamesWord(const std::string& code, const std::string& word)
     return false;
 }
 
+// The functions a script defines on a class's prototype
+// ("Class.prototype.Name = ...").
+std::set<std::string> PrototypeFunctions(const std::string& code, const std::string& className)
+{
+    std::set<std::string> names;
+    const std::string head = className + ".prototype.";
+    for (size_t at = code.find(head); at != std::string::npos; at = code.find(head, at + 1))
+    {
+        if (at > 0 && IsWordCharacter(code[at - 1]))
+            continue;
+        size_t end = at + head.size();
+        while (end < code.size() && IsWordCharacter(code[end]))
+            ++end;
+        size_t next = end;
+        while (next < code.size() && (code[next] == ' ' || code[next] == '\t'))
+            ++next;
+        if (end > at + head.size() && next < code.size() && code[next] == '=' &&
+            (next + 1 == code.size() || code[next + 1] != '='))
+            names.insert(code.substr(at + head.size(), end - at - head.size()));
+    }
+    return names;
+}
+
+// The message groups a forwarding class's name gives ("JsBehaviour" and its
+// groups' tags in group order); 0 for the plain one.
+uint32_t ForwardedGroups(const std::string& componentClass)
+{
+    const std::string plain = "JsBehaviour";
+    if (componentClass.compare(0, plain.size(), plain) != 0)
+        return 0;
+    const auto& groups = SampleForwardedMessageGroups();
+    uint32_t mask = 0;
+    size_t at = plain.size();
+    for (size_t group = 0; group < groups.size() && at < componentClass.size(); ++group)
+    {
+        const std::string& tag = groups[group].first;
+        if (componentClass.compare(at, tag.size(), tag) == 0)
+            mask |= 1u << group, at += tag.size();
+    }
+    return at == componentClass.size() ? mask : 0;
+}
+
+// What a function a script class defines is for, when the engine calls no
+// such function of its objects: empty when it is called (or is the class's
+// own).
+std::string UncalledFunctionProblem(const std::string& name, uint32_t groups)
+{
+    if (name == "Update" || name == "LateUpdate" || name == "FixedUpdate")
+        return "per-frame work goes through jsOnFrame, jsOnLateFrame and jsOnFixedStep "
+               "(docs/ScriptReference.md, \"Writing a script component\")";
+    const auto& table = SampleForwardedMessageGroups();
+    for (size_t group = 0; group < table.size(); ++group)
+        if ((groups & (1u << group)) == 0 &&
+            std::find(table[group].second.begin(), table[group].second.end(), name) != table[group].second.end())
+            return "a forwarding component of the " + table[group].first +
+                   " group calls it (Scripts/ScriptClassMap.json names one for the class)";
+    return std::string();
+}
+
 // The words of the code that start with a capital: what a script class may
 // be called.
 void CollectClassLikeWords(const std::string& code, std::set<std::string>& words)
@@ -1199,6 +1274,7 @@ bool CheckSampleScripts(const SampleProject& project, const std::vector<std::str
         return false;
     }
     // A script no list names runs only when another one requires it.
+    std::set<std::string> notRunning;
     for (const auto& script : scripts)
     {
         if (std::find(project.startupScripts.begin(), project.startupScripts.end(), script.first) !=
@@ -1209,10 +1285,69 @@ bool CheckSampleScripts(const SampleProject& project, const std::vector<std::str
             for (const char* quote : {"'", "\""})
                 required = required || other.second.find("require(" + (quote + script.first)) != std::string::npos;
         if (!required)
+        {
             warnings.push_back("Scripts/" + script.first + ".js is named by no startupScripts list (" +
                                where.substr(0, where.size() - 2) + ") and required by no script: it does not run");
+            notRunning.insert(script.first);
+        }
+    }
+    // A function of a scene's script class that nothing calls is said once
+    // per class and function: the class was likely written for another road.
+    std::set<std::string> toldClasses;
+    for (const SampleSceneNode& node : project.level0)
+    {
+        if (node.scriptClass.empty() || !toldClasses.insert(node.scriptClass).second)
+            continue;
+        std::set<std::string> functions;
+        for (const auto& script : scripts)
+            functions.merge(sample_data_builder::PrototypeFunctions(script.second, node.scriptClass));
+        const uint32_t groups = sample_data_builder::ForwardedGroups(node.componentClass);
+        for (const std::string& name : functions)
+        {
+            const std::string problem = sample_data_builder::UncalledFunctionProblem(name, groups);
+            if (!problem.empty())
+                warnings.push_back(SampleNodeWhere(node) + node.scriptClass + " defines " + name +
+                                   ", but its object has no forwarding component that calls " + name + "; " + problem);
+        }
+    }
+    // A scene's script class whose scripts all stay unrun makes no object:
+    // the game would start with the object's component unbound.
+    for (const SampleSceneNode& node : project.level0)
+    {
+        if (node.scriptClass.empty())
+            continue;
+        std::vector<std::string> naming;
+        bool runs = false;
+        for (const auto& script : scripts)
+            if (sample_data_builder::NamesWord(script.second, node.scriptClass))
+            {
+                naming.push_back("Scripts/" + script.first + ".js");
+                runs = runs || notRunning.count(script.first) == 0;
+            }
+        if (runs || naming.empty())
+            continue;
+        error = SampleNodeWhere(node) + "the script class '" + node.scriptClass + "' is named only in " +
+                SampleJoinNames(naming) + ", which does not run: add it to startupScripts (" +
+                where.substr(0, where.size() - 2) + ")";
+        return false;
     }
     return true;
+}
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>& SampleForwardedMessageGroups()
+{
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
+        {"Gui", {"OnGUI"}},
+        {"Transform", {"OnTransformChildrenChanged", "OnTransformParentChanged"}},
+        {"App", {"OnApplicationFocus", "OnApplicationPause", "OnApplicationQuit"}},
+        {"Physics",
+         {"OnCollisionEnter", "OnCollisionExit", "OnCollisionStay", "OnTriggerEnter", "OnTriggerExit", "OnTriggerStay",
+          "OnControllerColliderHit", "OnCollisionEnter2D", "OnCollisionExit2D", "OnCollisionStay2D", "OnTriggerEnter2D",
+          "OnTriggerExit2D", "OnTriggerStay2D"}},
+        {"Render", {"OnPostRender", "OnPreCull", "OnPreRender", "OnRenderObject", "OnWillRenderObject"}},
+        {"Visibility", {"OnBecameInvisible", "OnBecameVisible"}},
+    };
+    return groups;
 }
 
 const std::vector<std::string>& SampleAssemblyNames()
@@ -1258,7 +1393,19 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
         if (!node.animator.empty() && !project.animators.count(node.animator) &&
             !sample_data_builder::ReadProjectFile(sampleFolder + "/Animators/" + node.animator + ".txt",
                                                   project.animators[node.animator], error))
+        {
+            // The scene line that names it, and what the folder holds.
+            std::vector<std::string> names;
+            std::error_code failed;
+            for (const auto& entry : std::filesystem::directory_iterator(sampleFolder + "/Animators", failed))
+                if (entry.path().extension() == ".txt")
+                    names.push_back(entry.path().stem().string());
+            std::sort(names.begin(), names.end());
+            error = SampleNodeWhere(node) + "animator=" + node.animator + ": no animator controller Animators/" +
+                    node.animator + ".txt (animators: " + (names.empty() ? "none" : SampleJoinNames(names)) + ")" +
+                    SampleDidYouMean(node.animator, names);
             return false;
+        }
     return sample_data_builder::ReadProjectAssets(project, error) &&
            sample_data_builder::ResolveComponentClasses(project, error);
 }

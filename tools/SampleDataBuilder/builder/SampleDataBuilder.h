@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The sample project as read from its text sources, and the writing of the
@@ -235,8 +236,14 @@ struct SampleDataFiles
 void PrintSampleDataWarning(const std::string& text);
 void SetSampleDataWarnings(bool print);
 
-// "level0.txt:<line>: <name>: ", the start of a message about a scene node.
+// "level0.txt:<line>: <name>: ", the start of a message about a scene node
+// ("<name>: " for a node made by code, which has no line).
 std::string SampleNodeWhere(const SampleSceneNode& node);
+
+// The engine's message groups of a script object, by the tag a forwarding
+// class's name joins, with their messages, in group order (as the script
+// runtime defines them; the builder's tests hold the two together).
+const std::vector<std::pair<std::string, std::vector<std::string>>>& SampleForwardedMessageGroups();
 // "; did you mean '<choice>'?" for the choice closest to a misspelt name
 // (a few letters apart), else "".
 std::string SampleDidYouMean(const std::string& given, const std::vector<std::string>& choices);

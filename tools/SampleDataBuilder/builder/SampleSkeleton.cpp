@@ -480,7 +480,9 @@ bool AddSampleSkeleton(GameObject& go, const SampleSceneNode& node, SampleSceneA
     SampleSkeletonFiles files;
     if (!MakeSampleSkeleton(node.skeleton, files))
     {
-        error = "no skeleton named '" + node.skeleton + "'";
+        const std::vector<std::string> names = {"Keeper"};
+        error = "no skeleton named '" + node.skeleton + "' (valid: " + SampleJoinNames(names) + ")" +
+                SampleDidYouMean(node.skeleton, names);
         return false;
     }
     Shader* shader = assets.GetShader(kShaderName, error);

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/core/compression/Lz4Compressor.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/JsRuntime/JsBehaviourGroups.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
@@ -78,7 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "Label 0 3 0 text=\"Frame 0\" size=0.2 fontSize=40\n"
                   "Eye 0 2 -9 Camera background=0.1,0.2,0.3\n",
                   nullptr},
-        ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
+        ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n",
+                  "level0.txt:1: unknown attribute 'colour'; did you mean 'color'?"},
+        ParseCase{"UnknownAttributeFarFromAny", "A 0 0 0 period=0.5\n", "level0.txt:1: unknown attribute 'period'"},
+        ParseCase{"MisspeltAttributeOnAScriptClassLine", "Lamp 0 0 0 BlinkingLamp mesh=Cube scael=2,2,2\n",
+                  "level0.txt:1: unknown attribute 'scael'; did you mean 'scale'?"},
+        ParseCase{"SettingOnAScriptClassLine", "Lamp 0 0 0 BlinkingLamp period=0.5\n",
+                  "level0.txt:1: unknown attribute 'period'; the scene stores nothing of a script object but its "
+                  "class 'BlinkingLamp': its script reads its settings (docs/ScriptReference.md, \"Writing a script "
+                  "component\")"},
         ParseCase{"OrthographicCamera", "Eye 0 0 0 Camera orthographic=1,-10,10\n", nullptr},
         ParseCase{"OrthographicClipPlanesCrossed", "Eye 0 0 0 Camera orthographic=1,10,-10\n",
                   "level0.txt:1: bad value '1,10,-10' for 'orthographic'"},
@@ -583,10 +592,19 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     const std::string folder = temp.path();
     std::filesystem::create_directories(folder + "/Scenes");
     std::ofstream(folder + "/ProjectSettings.txt") << "productName = T\n";
-    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0 animator=Gone\n";
+    // A missing controller is named at its scene line, with what the folder holds.
+    std::ofstream(folder + "/Scenes/level0.txt") << "# the keeper\nA 0 0 0 animator=Gone\n";
     SampleProject missing;
     EXPECT_FALSE(ReadSampleProject(folder, missing, error));
-    EXPECT_EQ("cannot read " + folder + "/Animators/Gone.txt", error);
+    EXPECT_EQ("level0.txt:2: A: animator=Gone: no animator controller Animators/Gone.txt (animators: none)", error);
+    std::filesystem::create_directories(folder + "/Animators");
+    std::ofstream(folder + "/Animators/Keeper.txt") << "state Walk walk\n";
+    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0 animator=Keper\n";
+    SampleProject misspelt;
+    EXPECT_FALSE(ReadSampleProject(folder, misspelt, error));
+    EXPECT_EQ("level0.txt:1: A: animator=Keper: no animator controller Animators/Keper.txt (animators: Keeper); did "
+              "you mean 'Keeper'?",
+              error);
 }
 
 // A project with start-up scripts gets a script host in its first scene and
@@ -674,7 +692,8 @@ TEST(SampleDataBuilderTest, SkeletonsPlacedByNameAreWrittenOrNamed)
     };
     const Case cases[] = {
         {"Keeper", true, nullptr},
-        {"Gull", true, "level0.txt:1: Body: no skeleton named 'Gull'"},
+        {"Gull", true, "level0.txt:1: Body: no skeleton named 'Gull' (valid: Keeper)"},
+        {"Keper", true, "level0.txt:1: Body: no skeleton named 'Keper' (valid: Keeper); did you mean 'Keeper'?"},
         {"Keeper", false, "level0.txt:1: Body: the skeleton's shader 'Harbour/Skeleton' is not in Shaders/"},
     };
     for (const Case& c : cases)
@@ -825,7 +844,7 @@ TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
     std::ofstream(scripts + "/main.js") << "// LighthouseLamp turns the beacon (a comment names no class).\n"
                                            "function FallingCrate() {}\n"
                                            "scriptClasses.FallingCrate = FallingCrate;\n";
-    std::ofstream(scripts + "/tide.js") << "var tide = 1;\n";
+    std::ofstream(scripts + "/tide.js") << "var tide = 1;\nfunction TideGauge() {}\n";
     const std::string glue = folder + "/JsBindings.js";
     std::ofstream(glue) << "var glue;";
     struct Case
@@ -834,24 +853,60 @@ TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
         const char* scene;
         const char* mainExtra; // appended to main.js
         std::string error;     // empty: passes
-        size_t warnings;
+        std::vector<std::string> warnings;
     };
+    const std::string tideWarning =
+        "Scripts/tide.js is named by no startupScripts list (ProjectSettings.txt:3) and required by no script: it "
+        "does not run";
     const Case cases[] = {
-        {"JsBindings, main", "Quay 0 0 0\nCrate 0 1 0 FallingCrate\n", "", "", 1},
+        {"JsBindings, main", "Quay 0 0 0\nCrate 0 1 0 FallingCrate\n", "", "", {tideWarning}},
         // A script another one requires runs: no warning.
-        {"JsBindings, main", "Crate 0 1 0 FallingCrate\n", "require('tide');\n", "", 0},
-        {"JsBindings, main, tide", "Quay 0 0 0\n", "", "", 0},
-        {"JsBindings, mian", "Quay 0 0 0\n", "",
+        {"JsBindings, main", "Crate 0 1 0 FallingCrate\n", "require('tide');\n", "", {}},
+        {"JsBindings, main, tide", "Quay 0 0 0\n", "", "", {}},
+        {"JsBindings, mian",
+         "Quay 0 0 0\n",
+         "",
          "ProjectSettings.txt:3: startupScripts: no script 'mian' in " + scripts +
              " (scripts: JsBindings, main, tide); did you mean 'main'?",
-         0},
-        {"JsBindings, main", "Quay 0 0 0\n\nCrate 0 1 0 FallingCrat\n", "",
+         {}},
+        {"JsBindings, main",
+         "Quay 0 0 0\n\nCrate 0 1 0 FallingCrat\n",
+         "",
          "level0.txt:3: Crate: the script class 'FallingCrat' is named in no script of " + scripts +
              "; did you mean 'FallingCrate'?",
-         0},
+         {}},
         // Named only in a comment: no script defines it.
-        {"JsBindings, main", "Lamp 0 1 0 LighthouseLamp\n", "",
-         "level0.txt:1: Lamp: the script class 'LighthouseLamp' is named in no script of " + scripts, 0},
+        {"JsBindings, main",
+         "Lamp 0 1 0 LighthouseLamp\n",
+         "",
+         "level0.txt:1: Lamp: the script class 'LighthouseLamp' is named in no script of " + scripts,
+         {}},
+        // Defined only in a script that does not run: the object would stay
+        // unbound.
+        {"JsBindings, main",
+         "Quay 0 0 0\nBuoy 0 0 0 TideGauge\n",
+         "",
+         "level0.txt:2: Buoy: the script class 'TideGauge' is named only in Scripts/tide.js, which does not run: add "
+         "it to startupScripts (ProjectSettings.txt:3)",
+         {}},
+        {"JsBindings, main, tide", "Buoy 0 0 0 TideGauge\n", "", "", {}},
+        {"JsBindings, main", "Buoy 0 0 0 TideGauge\n", "require('tide');\n", "", {}},
+        // Functions nothing calls: an update of its own, and a collision
+        // message its object's plain forwarding component does not take;
+        // lifecycle functions and the class's own helpers are fine.
+        {"JsBindings, main, tide",
+         "Crate 0 1 0 FallingCrate\nCrate2 0 2 0 FallingCrate\n",
+         "FallingCrate.prototype.Update = function () {};\n"
+         "FallingCrate.prototype.OnCollisionEnter = function (c) {};\n"
+         "FallingCrate.prototype.Awake = function () {};\n"
+         "FallingCrate.prototype.tick = function () {};\n",
+         "",
+         {"level0.txt:1: Crate: FallingCrate defines OnCollisionEnter, but its object has no forwarding component "
+          "that calls OnCollisionEnter; a forwarding component of the Physics group calls it "
+          "(Scripts/ScriptClassMap.json names one for the class)",
+          "level0.txt:1: Crate: FallingCrate defines Update, but its object has no forwarding component that calls "
+          "Update; per-frame work goes through jsOnFrame, jsOnLateFrame and jsOnFixedStep (docs/ScriptReference.md, "
+          "\"Writing a script component\")"}},
     };
     for (const Case& c : cases)
     {
@@ -867,13 +922,7 @@ TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
         EXPECT_EQ(c.error, error) << c.scene;
         if (c.error.empty())
         {
-            EXPECT_EQ(c.warnings, warnings.size()) << c.startupScripts;
-            if (!warnings.empty())
-            {
-                EXPECT_EQ("Scripts/tide.js is named by no startupScripts list (ProjectSettings.txt:3) and required by "
-                          "no script: it does not run",
-                          warnings[0]);
-            }
+            EXPECT_EQ(c.warnings, warnings) << c.startupScripts;
         }
         std::ofstream(scripts + "/main.js") << "// LighthouseLamp turns the beacon (a comment names no class).\n"
                                                "function FallingCrate() {}\n"
@@ -886,6 +935,32 @@ TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
     std::vector<std::string> warnings;
     EXPECT_TRUE(CheckSampleScripts(sample, {glue}, warnings, error)) << error;
     EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+// A message about a scene node starts with its line, or with its name alone
+// for a node made by code.
+TEST(SampleDataBuilderTest, NodeMessagesStartWithTheLineOrTheNameAlone)
+{
+    SampleSceneNode node;
+    node.name = "Crate";
+    EXPECT_EQ("Crate: ", SampleNodeWhere(node));
+    node.line = 12;
+    EXPECT_EQ("level0.txt:12: Crate: ", SampleNodeWhere(node));
+}
+
+// The builder's word on functions nothing calls follows the script
+// runtime's own groups of forwarded messages.
+TEST(SampleDataBuilderTest, ForwardedMessageGroupsAreTheScriptRuntimes)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> runtime;
+    for (int group = 0; group < JsForwardedMessages::kGroupCount; ++group)
+    {
+        runtime.emplace_back(JsForwardedMessages::kGroupTags[group], std::vector<std::string>());
+        for (const JsForwardedMessages::Message& message : JsForwardedMessages::kMessages)
+            if (message.group == (1u << group))
+                runtime.back().second.push_back(message.name);
+    }
+    EXPECT_EQ(runtime, SampleForwardedMessageGroups());
 }
 
 // A scene reference the builder cannot resolve is named at its own line,

@@ -45,6 +45,31 @@ int32_t SocketErrorFromErrno(int error, bool timedOutRead)
     }
 }
 
+const char* SocketErrorText(int32_t error)
+{
+    switch (error)
+    {
+    case kSocketSuccess:
+        return "no error";
+    case kSocketIOPending:
+        return "the operation is still in progress";
+    case kSocketWouldBlock:
+        return "no data yet";
+    case kSocketNoBufferSpace:
+        return "no buffer space";
+    case kSocketConnectionReset:
+        return "the connection was reset by the other side";
+    case kSocketTimedOut:
+        return "the operation timed out";
+    case kSocketConnectionRefused:
+        return "the connection was refused";
+    case kSocketNotConnected:
+        return "the socket is not connected";
+    default:
+        return "an error of the system's socket layer";
+    }
+}
+
 namespace
 {
 struct PendingConnect : Object

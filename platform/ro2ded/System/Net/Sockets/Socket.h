@@ -29,6 +29,9 @@ enum SocketError : int32_t
 // receive (EAGAIN with a receive time-out set) is kSocketTimedOut.
 int32_t SocketErrorFromErrno(int error, bool timedOutRead);
 
+// What a socket error number means, in words for a log line.
+const char* SocketErrorText(int32_t error);
+
 struct Socket;
 
 // A completion of BeginConnect or BeginSend, run on a pool thread with the

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "Runtime/core/log/LogRepeatBound.h"
+
+// What the console prints of lines that repeat or run long.
+
+// The longest line of a message or trace the console prints, in bytes; a
+// longer one is cut, never inside a UTF-8 character, with a note of how many
+// bytes were cut (the log callbacks get the whole text).
+constexpr unsigned kConsoleLineLimit = 4096;
+
+// The repeat bound's verdict on one message. With onceOnConsole (a fault: an
+// error, assert, warning or exception) the text prints on the console once
+// while it keeps coming: the log callbacks still get the first
+// kLogRepeatShownPerWindow of each window, the console only the first, then
+// each window's count. A window without the text ends its flood; it prints
+// again when it comes back. Without onceOnConsole this is LogRepeatAllows.
+enum class LogRepeatVerdict
+{
+    kDeliver,           // to the log callbacks and the console
+    kDeliverOffConsole, // to the log callbacks only; counted for the console
+    kHoldBack,          // counted
+};
+LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeatReport report, bool onceOnConsole);
