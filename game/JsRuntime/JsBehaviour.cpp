@@ -99,8 +99,10 @@ void JsBehaviour::BindScriptObject()
         bindState = kBound;
         return;
     }
-    GameLog::LogError(System::String::New("JsBehaviour: the script class '" + scriptClassName->ToUtf8() +
-                                          "' made no script object; the component stays unbound"));
+    // Start-up scripts that did not load were named once by the host.
+    if (!JsEngineHost::ScriptsUnloaded())
+        GameLog::LogError(System::String::New("JsBehaviour: the script class '" + scriptClassName->ToUtf8() +
+                                              "' made no script object; the component stays unbound"));
     bindState = kBindFailed;
 }
 
