@@ -1051,7 +1051,9 @@ void SetSampleDataWarnings(bool print)
 
 std::string SampleNodeWhere(const SampleSceneNode& node)
 {
-    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : SampleNodeWhere(node);
+    // A node made by code has no line: its name alone (this called itself
+    // for ever there).
+    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : node.name + ": ";
 }
 
 std::string SampleJoinNames(const std::vector<std::string>& names)
