@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Camera/CameraHostServices.h"
@@ -951,7 +952,8 @@ TEST_F(JsUIToolkitBinding, AScriptsOwnObjectWhereABoundTypeIsTakenIsNamedByTheMe
 {
     ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('own');"
                      "var list = ScriptComponentApi.AddComponent(go, 'UIButton').clickHandlers;"
-                     "function failure(call) { try { call(); return 'none'; } catch (e) { return String(e); } }"));
+                     "function failure(call) { try { call(); return 'none'; } catch (e) {"
+                     " return String(e) + ' @' + e.fileName + ':' + e.lineNumber; } }"));
     const struct
     {
         const char* call;
@@ -967,9 +969,16 @@ TEST_F(JsUIToolkitBinding, AScriptsOwnObjectWhereABoundTypeIsTakenIsNamedByTheMe
     };
     for (const auto& c : cases)
     {
-        const std::string text = Text(std::string("failure(function () { ") + c.call + "; })");
+        // From a script file of its own: the error stands at its line (the
+        // call's, line 2), not at the glue's.
+        const std::string source = std::string("var caught = failure(function () {\n ") + c.call + "; });";
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
+        std::memcpy(bytes->Data(), source.data(), source.size());
+        ASSERT_EQ(1, JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("caller.js")));
+        const std::string text = Text("caught");
         EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
         EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << c.call << ": " << text;
+        EXPECT_NE(std::string::npos, text.find(" @caller.js:2")) << c.call << ": " << text;
     }
 }
 } // namespace js_ui_toolkit_binding_tests
