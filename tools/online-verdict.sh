@@ -2,7 +2,9 @@
 # The verdict on an online run's console (tools/run.sh --online): prints the
 # road's and the game's summary lines and every line that says what failed
 # (the road's dialogs, exceptions, the version files' fetches), then exits 0
-# only when the player ended well and the harbour's scene arrived.
+# only when the player ended well, the harbour's scene arrived and the game
+# server served it: a harbour that went offline, or dropped what the game
+# server sent, played, but not online.
 #
 #     bash tools/online-verdict.sh <console file> <the player's exit status>
 set -euo pipefail
@@ -24,5 +26,12 @@ if [ "$status" -ne 0 ]; then
 fi
 if ! grep -q '^GameMain: the scene Harbour arrived' "$console"; then
     echo "run.sh: the harbour was not reached (no 'GameMain: the scene Harbour arrived' line); see $console" >&2
+    exit 1
+fi
+# The harbour's own lines when the game server failed it: it went offline,
+# or what the server sent could not be used.
+server_failed='^Harbour Lights: (.*; the game is offline$|the game server.s .*(not understood|dropped)|[0-9]+ of the game server.s [0-9]+ messages were not understood)'
+if grep -qE "$server_failed" "$console"; then
+    echo "run.sh: the game server failed the harbour, which did not play online as asked ($(grep -m1 -E "$server_failed" "$console" | sed 's/^Harbour Lights: //')); see $console" >&2
     exit 1
 fi

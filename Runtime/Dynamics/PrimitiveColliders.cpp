@@ -25,6 +25,10 @@ const char* const kNegativeScaleWarning =
     "BoxColliders does not support negative scale or size.\n"
     "The effective box size has been forced positive and is likely to give unexpected collision geometry.\n"
     "If you absolutely need to use negative scaling you can use the convex MeshCollider.";
+// A stored size or scale of 0 used to be taken without a word: the box
+// collides as the least box the kit holds, which is next to nothing.
+const char* const kNoExtentWarning = "BoxCollider has no extent on an axis (its size times its scale is 0 there); it "
+                                     "collides as a box of the least extent the physics can hold.";
 const char* const kStaticBatchingWarning =
     "BoxColliders created at Runtime does not work well with Statically Combined meshes.\n"
     "Statically Combined meshes cannot be expected to have the same size as the original Mesh.\n"
@@ -95,6 +99,8 @@ BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode)
 {
     m_NegativeScaleWarning.message = PrimitiveCollidersDetail::kNegativeScaleWarning;
     m_NegativeScaleWarning.component = this;
+    m_NoExtentWarning.message = PrimitiveCollidersDetail::kNoExtentWarning;
+    m_NoExtentWarning.component = this;
     m_StaticBatchingWarning.message = PrimitiveCollidersDetail::kStaticBatchingWarning;
     m_StaticBatchingWarning.component = this;
 }
@@ -111,6 +117,7 @@ void BoxCollider::CheckConsistency()
 void BoxCollider::CleanupBeforeDestroy()
 {
     m_NegativeScaleWarning.Unlink();
+    m_NoExtentWarning.Unlink();
     m_StaticBatchingWarning.Unlink();
     Super::CleanupBeforeDestroy();
 }
@@ -176,8 +183,20 @@ Vector3f BoxCollider::GetScaledHalfExtents(const Vector3f& extraScale)
             m_NegativeScaleWarning.severity = 1;
             manager->QueueDeferredWarning(m_NegativeScaleWarning);
         }
+    bool flat = false;
     for (int i = 0; i < 3; ++i)
+    {
+        flat |= !(half[i] >= PrimitiveCollidersDetail::kMinHalfExtent);
         half[i] = std::max(half[i], PrimitiveCollidersDetail::kMinHalfExtent);
+    }
+    // Also while the shape is being made: a box loaded flat is named too.
+    m_NoExtentWarning.Unlink();
+    if (flat)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        {
+            m_NoExtentWarning.severity = 1;
+            manager->QueueDeferredWarning(m_NoExtentWarning);
+        }
     return half;
 }
 
@@ -209,6 +228,7 @@ void BoxCollider::UpdateShapeGeometry()
 void BoxCollider::ReleaseShape()
 {
     m_NegativeScaleWarning.Unlink();
+    m_NoExtentWarning.Unlink();
     m_StaticBatchingWarning.Unlink();
     Super::ReleaseShape();
 }

@@ -42,10 +42,11 @@ public:
     const Vector3f& GetCenter() const { return m_Center; }
     void SetSize(const Vector3f& size);
     void SetCenter(const Vector3f& center);
-    // Also queues or clears the negative-scale warning.
+    // Also queues or clears the negative-scale and no-extent warnings.
     Vector3f GetScaledHalfExtents(const Vector3f& extraScale);
     Vector3f GetWorldCenter() const;
     const PhysicsDeferredWarning& GetNegativeScaleWarning() const { return m_NegativeScaleWarning; }
+    const PhysicsDeferredWarning& GetNoExtentWarning() const { return m_NoExtentWarning; }
 
 private:
     // The setters' work with a shape, whether or not the value changed.
@@ -53,6 +54,7 @@ private:
     Vector3f m_Center;
     Vector3f m_Size;
     PhysicsDeferredWarning m_NegativeScaleWarning;
+    PhysicsDeferredWarning m_NoExtentWarning;
     PhysicsDeferredWarning m_StaticBatchingWarning;
 };
 

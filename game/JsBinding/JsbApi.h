@@ -30,6 +30,7 @@ enum JsbArgumentFault : int32_t
     kJsbFaultHoldsNul = 9,       // a string holding U+0000, which cannot cross as a C string
     kJsbFaultNotEncoded = 10,    // a string the engine could not encode (out of memory)
     kJsbFaultLoneSurrogate = 11, // a string holding half a surrogate pair, which UTF-8 cannot carry
+    kJsbFaultScriptObject = 12,  // a script's own object where an engine object or bound value was read
 };
 
 // The element types of an array that crosses to a script whole

@@ -1694,11 +1694,22 @@ extern "C"
             jsb::ReportPendingException(cx);
             return 0;
         }
+        // Without the scripts' constructor hook (the script defining it did
+        // not load) there is nothing to call: calling it anyway only adds a
+        // TypeError with no file for every component.
+        JS::RootedValue hook(cx);
+        if (!JS_GetProperty(cx, global, "jsb_CallObjectCtor", &hook))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        if (!hook.isObject() || !JS::IsCallable(&hook.toObject()))
+            return 0;
         JS::RootedValueArray<1> args(cx);
         args[0].setString(name);
         JS::RootedValue rval(cx);
         jsb::NoteScriptRuns();
-        if (!JS_CallFunctionName(cx, global, "jsb_CallObjectCtor", args, &rval))
+        if (!JS_CallFunctionValue(cx, global, hook, args, &rval))
         {
             jsb::ReportPendingException(cx);
             return 0;

@@ -10,7 +10,9 @@
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
+#include <js/SavedFrameAPI.h>
 #include <js/Stack.h>
+#include <js/String.h>
 #include <js/TracingAPI.h>
 #include <jsapi.h>
 #include <jsfriendapi.h>
@@ -826,6 +828,57 @@ void ReportPendingException(JSContext* cx)
 }
 } // namespace jsb
 
+namespace jsb_engine_detail
+{
+// A managed failure of a call the glue makes for a script: the error names the
+// script's line, the first frame outside the file of the innermost one (the
+// glue's function that called into the engine), rather than the glue's line.
+// False, with nothing pending, when the stack gives no such frame.
+bool RaiseAtScriptCaller(JSContext* cx, const char* text)
+{
+    JS::RootedObject stack(cx);
+    if (!JS::CaptureCurrentStack(cx, &stack, JS::StackCapture(JS::MaxFrames(64))) || !stack)
+    {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    JS::RootedString innermost(cx);
+    if (JS::GetSavedFrameSource(cx, nullptr, stack, &innermost) != JS::SavedFrameResult::Ok || !innermost)
+        return false;
+    JS::RootedObject frame(cx, stack);
+    JS::RootedObject parent(cx);
+    JS::RootedString source(cx);
+    for (;;)
+    {
+        if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent) != JS::SavedFrameResult::Ok || !parent)
+            return false;
+        frame = parent;
+        int32_t order = 0;
+        if (JS::GetSavedFrameSource(cx, nullptr, frame, &source) != JS::SavedFrameResult::Ok || !source ||
+            !JS_CompareStrings(cx, source, innermost, &order))
+        {
+            JS_ClearPendingException(cx);
+            return false;
+        }
+        if (order != 0)
+            break;
+    }
+    uint32_t line = 0, column = 0;
+    JS::GetSavedFrameLine(cx, nullptr, frame, &line);
+    JS::GetSavedFrameColumn(cx, nullptr, frame, &column);
+    JS::RootedString message(cx, JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(text, std::strlen(text))));
+    JS::RootedValue error(cx);
+    if (!message ||
+        !JS::CreateError(cx, JSEXN_ERR, stack, source, line, column, nullptr, message, JS::NothingHandleValue, &error))
+    {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    JS_SetPendingException(cx, error);
+    return true;
+}
+} // namespace jsb_engine_detail
+
 extern "C"
 {
     int32_t jsb_InitEngine(JsbErrorReporter errorReporter, JsbCsCallCallback csCall, JsbNativeCallback require,
@@ -1081,7 +1134,8 @@ extern "C"
             return;
         // An exception a script threw while its arguments were read is the
         // one the script sees; the managed report only says the call stopped.
-        if (!(jsb::InCsCall() && JS_IsExceptionPending(cx)))
+        if (!(jsb::InCsCall() && JS_IsExceptionPending(cx)) &&
+            !jsb_engine_detail::RaiseAtScriptCaller(cx, text ? text : ""))
             JS_ReportErrorUTF8(cx, "%s", text ? text : "");
         // Outside a running CS.Call nothing can catch it: report it now.
         if (!jsb::InCsCall())

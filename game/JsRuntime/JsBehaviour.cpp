@@ -99,15 +99,19 @@ void JsBehaviour::BindScriptObject()
         bindState = kBound;
         return;
     }
-    // The object's name tells which scene line to look at.
-    const std::string objectName =
-        !js_behaviour::IsNullOrDestroyed(cachedGameObject) && cachedGameObject->get_name() != nullptr
-            ? cachedGameObject->get_name()->ToUtf8()
-            : std::string("(no object)");
-    GameLog::LogError(System::String::New("JsBehaviour: the script class '" + scriptClassName->ToUtf8() +
-                                          "' of the object '" + objectName +
-                                          "' made no script object (the scripts' jsb_CallObjectCtor gave none); the "
-                                          "component stays unbound"));
+    // Start-up scripts that did not load were named once by the host.
+    if (!JsEngineHost::ScriptsUnloaded())
+    {
+        // The object's name tells which scene line to look at.
+        const std::string objectName =
+            !js_behaviour::IsNullOrDestroyed(cachedGameObject) && cachedGameObject->get_name() != nullptr
+                ? cachedGameObject->get_name()->ToUtf8()
+                : std::string("(no object)");
+        GameLog::LogError(System::String::New("JsBehaviour: the script class '" + scriptClassName->ToUtf8() +
+                                              "' of the object '" + objectName +
+                                              "' made no script object (the scripts' jsb_CallObjectCtor gave none); "
+                                              "the component stays unbound"));
+    }
     bindState = kBindFailed;
 }
 

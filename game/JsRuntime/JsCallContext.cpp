@@ -4,6 +4,7 @@
 #include "game/JsRuntime/JsCallOp.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Object.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -21,6 +22,34 @@ template <typename T> T& At(std::vector<T>& list, int32_t index)
         ro2ded::RaiseIndexOutOfRangeException();
     return list[static_cast<size_t>(index)];
 }
+
+// An engine object's members raise a bare NullReferenceException once the
+// object is destroyed: a script's author reads the member and the object
+// instead. Null when the exception is another one.
+System::String* DestroyedReceiverText(System::Exception* exception, int32_t op, int32_t classSlot, int32_t memberIndex)
+{
+    if (ro2ded::As<System::NullReferenceException>(exception) == nullptr ||
+        !System::String::IsNullOrEmpty(exception->m_message))
+        return nullptr;
+    auto* receiver = ro2ded::As<DazazEngine::Object>(JsRuntime::callContext().thisObject);
+    if (receiver == nullptr || DazazEngine::Object::ObjectToBool(receiver))
+        return nullptr;
+    auto& classes = JsRuntime::registeredClasses();
+    if (classSlot < 0 || static_cast<size_t>(classSlot) >= classes.size())
+        return nullptr;
+    const JsClassCallbacks& entry = classes[static_cast<size_t>(classSlot)];
+    const std::string type = entry.typeName != nullptr ? entry.typeName : "object";
+    const size_t dot = type.rfind('.');
+    const std::string shortType = dot == std::string::npos ? type : type.substr(dot + 1);
+    std::string member = shortType;
+    if (op == JsCallOp::CallMethod && memberIndex >= 0 && static_cast<size_t>(memberIndex) < entry.methods.size() &&
+        entry.methods[static_cast<size_t>(memberIndex)].name != nullptr)
+        member += std::string(".") + entry.methods[static_cast<size_t>(memberIndex)].name;
+    else if (op == JsCallOp::GetProperty || op == JsCallOp::SetProperty)
+        member += op == JsCallOp::GetProperty ? ": reading a property" : ": setting a property";
+    return System::String::New("System.NullReferenceException: " + member + ": this " + shortType +
+                               " was destroyed and can no longer be used");
+}
 } // namespace js_call_context
 
 int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, bool isStatic, int32_t argc)
@@ -36,7 +65,9 @@ int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, 
     catch (const ro2ded::ManagedException& e)
     {
         System::Exception* exception = e.GetException();
-        System::String* text = exception ? exception->ToString() : System::String::New(e.what());
+        System::String* text = js_call_context::DestroyedReceiverText(exception, op, classSlot, memberIndex);
+        if (text == nullptr)
+            text = exception ? exception->ToString() : System::String::New(e.what());
         JsNativeApi::ReportError(text);
     }
     catch (const std::exception& e)

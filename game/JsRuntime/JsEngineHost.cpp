@@ -82,9 +82,18 @@ void JsEngineHost::OnEngineStarted(bool success)
         GameLog::LogError(js_engine_host::Text("JsEngineHost: the script engine did not start"));
         return;
     }
+    // Each script that did not load has said why; that the game's scripts
+    // are incomplete is said once here, and the components of their classes
+    // stay unbound without a line each.
+    std::string unloaded;
     if (startupScripts != nullptr)
         for (int32_t i = 0; i < startupScripts->get_Length(); ++i)
-            JsRuntime::RequireScript(startupScripts->Data()[i]);
+            if (!JsRuntime::RequireScript(startupScripts->Data()[i]))
+                unloaded += (unloaded.empty() ? "" : ", ") + startupScripts->Data()[i]->ToUtf8();
+    scriptsUnloaded = !unloaded.empty();
+    if (scriptsUnloaded)
+        GameLog::LogError(js_engine_host::Text("JsEngineHost: the scripts did not load (" + unloaded +
+                                               "); the script components of their classes stay unbound"));
     // Sources compiled ahead that the start-up scripts did not take are not
     // kept for later.
     jsb::StopCompileAhead();
@@ -111,7 +120,8 @@ void JsEngineHost::FindEntryPoints()
     for (int i = 0; i < 3; ++i)
     {
         *ids[i] = JsNativeApi::GetFunctionProperty(0, js_engine_host::Text(names[i]));
-        if (*ids[i] < 1)
+        // Scripts that did not load were named already.
+        if (*ids[i] < 1 && !scriptsUnloaded)
             GameLog::LogError(
                 js_engine_host::Text(std::string("JsEngineHost: the scripts define no entry point ") + names[i]));
     }
@@ -242,6 +252,7 @@ void JsEngineHost::OnHostDestroyed()
     JsRuntime::Shutdown();
     instance = nullptr;
     startState = 0;
+    scriptsUnloaded = false;
     GameLog::Log(js_engine_host::Text("JsEngineHost: scripts shut down"));
 }
 

@@ -63,6 +63,9 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
     static inline JsEngineHost* instance = nullptr;
     // 0 not started, 1 ready, 2 start failed.
     static inline int32_t startState = 0;
+    // Some start-up script did not load (said once when the engine started).
+    static inline bool scriptsUnloaded = false;
+    static bool ScriptsUnloaded() { return scriptsUnloaded; }
 
     static bool IsReady() { return startState == 1; }
     static bool IsStartFailed() { return startState == 2; }

@@ -218,6 +218,11 @@ System::Object* JsRuntime::GetObjectArg(int32_t mode)
     return ro2ded::New<JsObjectHandle>(id, false);
 }
 
+bool JsRuntime::IsScriptOwnObject(System::Object* obj)
+{
+    return ro2ded::GetObjectClass(obj) == ro2ded::ClassOf<JsObjectHandle>();
+}
+
 JsObjectHandle* JsRuntime::FunctionHandleFor(int32_t functionId)
 {
     System::Object* mapped = GetObjectById(functionId);

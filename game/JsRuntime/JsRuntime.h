@@ -200,6 +200,9 @@ struct JsRuntime
 
     // Value conversion; mode as in CS.Call.
     static System::Object* GetObjectArg(int32_t mode);
+    // Whether an argument's managed side is only the handle of a script's own
+    // object (a plain object, a function), not an engine object or a value.
+    static bool IsScriptOwnObject(System::Object* obj);
     static System::Object* GetAnyValueArg(int32_t mode);
     static void PushValueToJs(int32_t mode, System::Object* value);
     static int32_t CreateJsObjectFor(int32_t mode, System::Object* obj);

@@ -119,6 +119,11 @@ template <typename D> D* ReadDelegateArg(int32_t mode)
             JsNativeApi::NoteArgumentFault(kJsbFaultNotAFunction);
         return nullptr;
     }
+    if (JsRuntime::IsScriptOwnObject(obj))
+    {
+        JsNativeApi::NoteArgumentFault(kJsbFaultNotAFunction);
+        return nullptr;
+    }
     if (ro2ded::GetObjectClass(obj) != ro2ded::ClassOf<D>())
         ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(obj), ro2ded::ClassOf<D>());
     return static_cast<D*>(obj);

@@ -145,8 +145,16 @@ template <typename T> T ReadArg(int32_t mode)
         return ReadDelegateArg<std::remove_pointer_t<T>>(mode);
     else if constexpr (std::is_pointer_v<T>)
     {
-        // A class: null passes, anything not of the class raises.
+        // A class: null passes, anything not of the class raises; a script's
+        // own object is named as such (its handle's class means nothing to
+        // the script's author).
         System::Object* obj = JsRuntime::GetObjectArg(mode);
+        if constexpr (!std::is_same_v<T, JsObjectHandle*>)
+            if (obj != nullptr && JsRuntime::IsScriptOwnObject(obj)) [[unlikely]]
+            {
+                JsNativeApi::NoteArgumentFault(kJsbFaultScriptObject);
+                return nullptr;
+            }
         return obj ? ro2ded::Cast<std::remove_pointer_t<T>>(obj) : nullptr;
     }
     else
@@ -155,6 +163,11 @@ template <typename T> T ReadArg(int32_t mode)
         System::Object* obj = JsRuntime::GetObjectArg(mode);
         if (obj == nullptr)
             ro2ded::RaiseNullReferenceException();
+        if (JsRuntime::IsScriptOwnObject(obj)) [[unlikely]]
+        {
+            JsNativeApi::NoteArgumentFault(kJsbFaultScriptObject);
+            return T{};
+        }
         return ro2ded::Unbox<T>(obj);
     }
 }

@@ -527,13 +527,16 @@ void GameBootstrap::CreateGameRoot()
 {
     gb::Log("creating the game root");
     AssetLoader* loader = AssetLoader::get_Instance();
-    auto* root = ro2ded::Cast<DazazEngine::GameObject>(DazazEngine::Object::Internal_CloneSingle(
-        ro2ded::NullCheck(loader->LoadAssetByKind<DazazEngine::Object>(gb::S(kRootPrefab), kRootCategory))));
+    DazazEngine::Object* rootPrefab = loader->LoadAssetByKind<DazazEngine::Object>(gb::S(kRootPrefab), kRootCategory);
+    if (rootPrefab == nullptr)
+        return MissGameRoot(kRootPrefab);
+    auto* root = ro2ded::Cast<DazazEngine::GameObject>(DazazEngine::Object::Internal_CloneSingle(rootPrefab));
     root->set_name(gb::S(kRootPrefab));
     loader->UnloadBundle(gb::S(kRootPrefab), kRootCategory, false);
 
-    auto* scriptPrefab =
-        ro2ded::NullCheck(loader->LoadAssetByKind<DazazEngine::GameObject>(gb::S(kScriptPrefab), kRootCategory));
+    auto* scriptPrefab = loader->LoadAssetByKind<DazazEngine::GameObject>(gb::S(kScriptPrefab), kRootCategory);
+    if (scriptPrefab == nullptr)
+        return MissGameRoot(kScriptPrefab);
     auto* scripts = ro2ded::Cast<DazazEngine::GameObject>(DazazEngine::Object::Internal_CloneSingle(scriptPrefab));
     loader->UnloadBundle(gb::S(kScriptPrefab), kRootCategory, false);
     scripts->set_name(gb::S(kScriptPrefab));
@@ -542,6 +545,23 @@ void GameBootstrap::CreateGameRoot()
     GameRootBehaviour* behaviour = scripts->AddComponent<GameRootBehaviour>();
     behaviour->scriptClassName = gb::S(kScriptClass);
     behaviour->Awake();
+}
+
+void GameBootstrap::MissGameRoot(const char* prefab)
+{
+    // Content whose index holds no game root (a version record "{}" reads
+    // as version 0 and names such an index) would end in a null reference
+    // with nothing but its stack: it ends as a failed update does, in one
+    // line naming the record and the bundle, and the failure dialog.
+    AssetLoader* loader = AssetLoader::get_Instance();
+    VersionInfo* record = loader->get_remoteVersion();
+    System::String* message =
+        gb::S("GameBootstrap: the content of version record " +
+              (record != nullptr ? gb::U(record->ToStringImpl()) : std::string("(none)")) + " holds no bundle " +
+              gb::U(AssetLoader::BundleName(gb::S(prefab), kRootCategory)) + " of the game root");
+    GameLog::LogError(message);
+    loader->failed = true;
+    ShowFatalMessage(message);
 }
 
 void GameBootstrap::ShowRetryDialog(System::String* message)

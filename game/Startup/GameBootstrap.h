@@ -109,6 +109,7 @@ struct GameBootstrap : DazazEngine::MonoBehaviour
     void LogMemory();
     void LoadShaders();
     void CreateGameRoot();
+    void MissGameRoot(const char* prefab);
     void ShowRetryDialog(System::String* message);
     void ShowFatalMessage(System::String* message);
     static void Quit();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The verdict tools/run.sh --online gives on its run's console
 (tools/online-verdict.sh): its exit status and the lines it prints, for a
-run into the harbour, an update that failed when the content server went
-away, a road that quit before the update, and a player that crashed.
+run into the harbour, a harbour the game server failed, an update that
+failed when the content server went away, a road that quit before the
+update, and a player that crashed.
 
     OnlineVerdictTest.py <online-verdict.sh>
 """
@@ -19,11 +20,24 @@ NOT_FETCHED = "VersionFileManager: serverlist.json could not be fetched: Could n
 STACK = ["ro2ded:RuntimeInvoke(ro2ded.MethodInfo const*, Ro2DedObject*, Ro2DedObject**, Ro2DedObject**)",
          "  at PlayerLoop()", "", "(Filename:  Line: 0)", ""]
 
+LOGGED_IN = "Harbour Lights: logged in to the game server"
+ABSENT = "Harbour Lights: the game server cannot be reached; the game is offline"
+GARBAGE = "Harbour Lights: the game server's data 'x@@' is not understood; it is dropped"
+HUGE = "Harbour Lights: the game server's notice of 2000000 bytes is longer than 512; it is dropped"
+SILENT = "Harbour Lights: the game server sent no schedule within 5 seconds; the game is offline"
+
 # The console's lines, the player's status; the verdict's status, the lines
 # it must print and those it must leave out.
 CASES = [
-    ("into the harbour", ["GameBootstrap: content ready"] + STACK + [ARRIVED] + STACK, 0,
-     0, ["GameBootstrap: content ready", ARRIVED], ["(Filename:", "RuntimeInvoke", "  at "]),
+    ("into the harbour", ["GameBootstrap: content ready"] + STACK + [LOGGED_IN, ARRIVED] + STACK, 0,
+     0, ["GameBootstrap: content ready", LOGGED_IN, ARRIVED], ["(Filename:", "RuntimeInvoke", "  at "]),
+    # The harbour arrived and played, offline or without what the game server
+    # sent: not the online run that was asked for.
+    ("the game server was absent", [ARRIVED, ABSENT], 0, 1, [ABSENT, "the game server failed the harbour"], []),
+    ("the game server stayed silent", [LOGGED_IN, ARRIVED, SILENT], 0, 1, [SILENT, "no schedule within 5 seconds"],
+     []),
+    ("the game server sent garbage", [LOGGED_IN, ARRIVED, GARBAGE], 0, 1, [GARBAGE, "the game server failed"], []),
+    ("the game server sent a huge notice", [LOGGED_IN, ARRIVED, HUGE], 0, 1, [HUGE, "the game server failed"], []),
     ("the update failed", ["AssetLoader: update of 3 changed bundles"] + STACK + [FETCH_FAILED, EXCEPTION] + STACK +
      ["Message box: The update could not be installed.", "AssetLoader: the application quits"], 0,
      1, [FETCH_FAILED, EXCEPTION, "Message box: The update could not be installed.", "the harbour was not reached"],

@@ -158,6 +158,37 @@ TEST_F(ColliderTest, CollisionHandlersRequestContactReportsKeepingTheLayer)
     EXPECT_EQ(6u, box->GetShape()->getSimulationFilterData().word0);
 }
 
+// A box whose size or scale is 0 on an axis collides as the least box the
+// kit holds; the next step says so once, naming the collider, where it used to
+// say nothing.
+TEST_F(ColliderTest, ABoxWithoutExtentOnAnAxisIsNamedAtTheNextStep)
+{
+    const struct
+    {
+        const char* name;
+        Vector3f scale;
+        Vector3f size;
+    } cases[] = {
+        {"flat size", Vector3f(1, 1, 1), Vector3f(0, 1, 1)},
+        {"flat scale", Vector3f(2, 0, 2), Vector3f(1, 1, 1)},
+        {"whole", Vector3f(1, 1, 1), Vector3f(1, 1, 1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoxCollider* box = AddCollider<BoxCollider>(c.name, c.scale);
+        box->SetSize(c.size);
+        ASSERT_NE(nullptr, box->GetShape());
+        const bool flat = c.size.x * c.scale.x == 0 || c.size.y * c.scale.y == 0 || c.size.z * c.scale.z == 0;
+        EXPECT_EQ(flat, manager->HasDeferredWarning(box->GetNoExtentWarning()));
+        LogCapture log;
+        manager->Simulate(0.02f);
+        manager->Simulate(0.02f);
+        EXPECT_EQ(flat ? 1 : 0, log.CountMessages("BoxCollider has no extent on an axis", kLogTypeWarning));
+        EXPECT_EQ(flat ? 1 : 0, log.CountMessages(std::string("Scene hierarchy path \"") + c.name, kLogTypeWarning));
+    }
+}
+
 TEST_F(ColliderTest, NegativeBoxScaleIsForcedPositiveAndWarnedOnceAShapeExists)
 {
     BoxCollider* box = AddCollider<BoxCollider>("mirrored", Vector3f(1, -1, 1));

@@ -92,3 +92,31 @@ TEST_F(JsAnimationBindingTest, ModesThatAreNoneOfTheirValuesAreRefused)
     EXPECT_EQ(1, log.CountMessages("Animation.PlayQueued(queue): 7 is not", kLogTypeWarning));
 }
 } // namespace js_animation_binding_tests
+
+namespace js_animation_binding_tests
+{
+// A member of a component the script destroyed names the member and the
+// destroyed object, not a bare NullReferenceException.
+TEST_F(JsAnimationBindingTest, AMemberOfADestroyedComponentNamesItAndTheObject)
+{
+    ASSERT_TRUE(Eval("var a = DazazEngine.GameObject.Find('dancer').transform.GetComponent('Animation');"
+                     "DazazEngine.Object.DestroyImmediate(a);"
+                     "function failure(call) { try { call(); return 'none'; } catch (e) { return String(e); } }"));
+    animation = nullptr;
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        {"a.Play('walk')", "Animation.Play: this Animation was destroyed and can no longer be used"},
+        {"a.isPlaying", "Animation: reading a property: this Animation was destroyed"},
+        {"a.wrapMode = 2", "Animation: setting a property: this Animation was destroyed"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        const std::string text = Text(std::string("failure(function () { return ") + c.call + "; })");
+        EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
+    }
+}
+} // namespace js_animation_binding_tests

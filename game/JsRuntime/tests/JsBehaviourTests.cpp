@@ -1439,8 +1439,15 @@ TEST_F(JsBehaviourTest, ScriptValuesForAnchorsAndPanelsThatAreNotFiniteAreRefuse
         {"anchor.SetVertical(null, -Infinity);", "SetVertical(localPos): -inf is not finite", "anchor.absolute === 3"},
         {"panel.alpha = NaN;", "alpha: nan is not finite", "panel.alpha === 0.5"},
         {"panel.SetRect(0, 0, NaN, 10);", "SetRect(width): nan is not finite", "panel.GetViewSize().x === 300"},
-        {"panel.clipOffset = {x: NaN, y: 5};", "clipOffset: (nan, 5) is not finite", "panel.clipOffset.y === 0"},
+        {"panel.clipOffset = {x: NaN, y: 5};", "clipOffset: (nan, 5) is not", "panel.clipOffset.y === 0"},
         {"panel.clipSoftness = {x: 1, y: Infinity};", "clipSoftness", "panel.clipSoftness.x === 4"},
+        // Past where a square stays a float, the panel's clip math breaks
+        // down and the interface disappears.
+        {"panel.clipSoftness = {x: 1e30, y: -1e30};",
+         "UIPanel.clipSoftness: (1e+30, -1e+30) is not in [-1.8446743e+19, 1.8446743e+19]",
+         "panel.clipSoftness.x === 4"},
+        {"panel.clipOffset = {x: 3e38, y: 0};", "UIPanel.clipOffset: (3e+38, 0) is not in [",
+         "panel.clipOffset.x === 0"},
         {"var moved = panel.ConstrainTargetToBounds(null, true);", "ConstrainTargetToBounds(target)",
          "moved === false"},
         {"panel.clipping = 9;", "UIPanel.clipping: 9 is not", "panel.clipping === 3"},

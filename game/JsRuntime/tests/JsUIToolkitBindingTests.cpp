@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Runtime/Camera/CameraHostServices.h"
@@ -943,5 +944,45 @@ TEST_F(JsUIToolkitBinding, AScriptsTouchSourceGivesTheEventCameraItsSamples)
     EXPECT_EQ(42, sample.touchId);
     EXPECT_EQ(8.0f, sample.screenPos.y);
     EXPECT_EQ(1, sample.taps);
+}
+} // namespace js_ui_toolkit_binding_tests
+
+namespace js_ui_toolkit_binding_tests
+{
+// A script's own object where a member takes an engine object, a bound value
+// or a handler is named by the member and the argument, not by the class of
+// the handle that carries it to the engine.
+TEST_F(JsUIToolkitBinding, AScriptsOwnObjectWhereABoundTypeIsTakenIsNamedByTheMember)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('own');"
+                     "var list = ScriptComponentApi.AddComponent(go, 'UIButton').clickHandlers;"
+                     "function failure(call) { try { call(); return 'none'; } catch (e) {"
+                     " return String(e) + ' @' + e.fileName + ':' + e.lineNumber; } }"));
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        {"EventDelegate.Remove(null, {})", "EventDelegate.Remove: argument 'call' is not a function"},
+        {"EventDelegate.Remove(list, {})", "EventDelegate.Remove: argument 'call' is not a function"},
+        {"go.transform.rotation = {x: 1, y: 2}",
+         "DazazEngine.Transform.rotation: argument 'value' is an object of the script's own, not one of the type the "
+         "member takes"},
+        {"new DazazEngine.Mesh().SetVertices({})",
+         "DazazEngine.Mesh.SetVertices: argument 'inVertices' is an object of the script's own"},
+    };
+    for (const auto& c : cases)
+    {
+        // From a script file of its own: the error stands at its line (the
+        // call's, line 2), not at the glue's.
+        const std::string source = std::string("var caught = failure(function () {\n ") + c.call + "; });";
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
+        std::memcpy(bytes->Data(), source.data(), source.size());
+        ASSERT_EQ(1, JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("caller.js")));
+        const std::string text = Text("caught");
+        EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
+        EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << c.call << ": " << text;
+        EXPECT_NE(std::string::npos, text.find(" @caller.js:2")) << c.call << ": " << text;
+    }
 }
 } // namespace js_ui_toolkit_binding_tests

@@ -159,7 +159,8 @@ protected:
     }
 
     // Runs a step that ends in the game root; without root prefabs that
-    // step raises, which the tests expect.
+    // step ends in the dialog that names the missing bundle (kNoRoot), and a
+    // step that raises is let go.
     template <typename F> static void ToRoot(F&& step)
     {
         try
@@ -221,6 +222,10 @@ protected:
     int32_t m_BundleMode = 1;
 };
 
+// The failure dialog of content whose index holds no game root, as these
+// tests' content servers serve none.
+constexpr const char* kNoRoot = "GameBootstrap: the content of version record ";
+
 TEST_F(GameBootstrapTest, TheVersionGateFollowsTheListedBuildsAndTheMinimumBuild)
 {
     GameBootstrap* bootstrap = Bootstrap();
@@ -230,13 +235,13 @@ TEST_F(GameBootstrapTest, TheVersionGateFollowsTheListedBuildsAndTheMinimumBuild
         const char* listed;
         bool listedMode;
         bool checksContent;
-        size_t dialogs;
+        const char* dialog; // the one dialog's message starts so
     };
     const Case cases[] = {
-        {999999, "1;200506;7", true, false, 0},   // listed: straight to the shaders
-        {999999, "1;200506 ;7", false, false, 1}, // a trailing blank does not match
-        {200506, "", false, true, 0},             // the minimum itself passes
-        {200507, "", false, false, 1},            // one above: update dialog
+        {999999, "1;200506;7", true, false, kNoRoot},                        // listed: straight to the shaders
+        {999999, "1;200506 ;7", false, false, "A new version is available"}, // a trailing blank does not match
+        {200506, "", false, true, kNoRoot},                                  // the minimum itself passes
+        {200507, "", false, false, "A new version is available"},            // one above: update dialog
     };
     for (const Case& c : cases)
     {
@@ -247,7 +252,8 @@ TEST_F(GameBootstrapTest, TheVersionGateFollowsTheListedBuildsAndTheMinimumBuild
         ToRoot([&] { bootstrap->CheckClientVersion(); });
         EXPECT_EQ(GameConfig::get_listedBuildMode(), c.listedMode) << c.listed << " " << c.minimum;
         EXPECT_EQ(log.CountMessages("content checked", kLogTypeLog), c.checksContent ? 1 : 0) << c.minimum;
-        EXPECT_EQ(Dialogs().size(), c.dialogs) << c.minimum;
+        ASSERT_EQ(Dialogs().size(), 1u) << c.minimum;
+        EXPECT_EQ(Dialogs()[0].message.rfind(c.dialog, 0), 0u) << Dialogs()[0].message;
     }
     // Listed mode: every later status is the neutral text.
     GameConfig::set_listedBuildMode(true);
@@ -486,7 +492,30 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
     EXPECT_EQ(U(GameConfig::resourceBase).rfind("http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/content", 0),
               0u)
         << U(GameConfig::resourceBase);
-    EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
+    // This content holds no game root: the failure dialog names it.
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0].message.rfind(kNoRoot, 0), 0u) << Dialogs()[0].message;
+}
+
+// A version record whose content holds no game root (a record "{}" reads as
+// version 0, whose index is the empty one) ends as a failed update: one line
+// names the record and the missing bundle, the failure dialog shows it, and
+// no null reference is raised.
+TEST_F(GameBootstrapTest, ContentWithoutAGameRootEndsInTheFailureDialogNamingTheRecord)
+{
+    MarkSecondLaunch();
+    ServeTheRoad("{}");
+    LogCapture log;
+    Bootstrap();
+    ASSERT_TRUE(RunUntil([&] { return !Dialogs().empty(); })) << Seen(log);
+    const std::string line = std::string(kNoRoot) +
+                             "version 0, minimum build 0, package 0, index 0, mandatory yes holds no bundle gameroot "
+                             "of the game root";
+    EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << Seen(log);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs()[0].message, line);
+    EXPECT_TRUE(AssetLoader::get_Instance()->failed);
+    EXPECT_FALSE(log.Contains("NullReferenceException")) << Seen(log);
 }
 
 // On a platform with package updates and carrier data, a server naming a
@@ -613,9 +642,11 @@ TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAc
         LogCapture log;
         ASSERT_TRUE(RunRoad(c.answers, [&] { return log.CountMessages("creating the game root", kLogTypeLog) > 0; }))
             << Seen(log);
-        ASSERT_EQ(Dialogs().size(), c.answers.size());
-        for (const Dialog& dialog : Dialogs())
-            EXPECT_NE(dialog.message.find("An update of"), std::string::npos) << dialog.message;
+        // The update dialogs, then the one of the missing game root.
+        ASSERT_EQ(Dialogs().size(), c.answers.size() + 1);
+        for (size_t i = 0; i < c.answers.size(); ++i)
+            EXPECT_NE(Dialogs()[i].message.find("An update of"), std::string::npos) << Dialogs()[i].message;
+        EXPECT_EQ(Dialogs().back().message.rfind(kNoRoot, 0), 0u) << Dialogs().back().message;
         EXPECT_EQ(m_Server.RequestCount() - before, c.requests);
         ASSERT_EQ(std::filesystem::exists(Installed()), c.installed);
         if (c.installed)

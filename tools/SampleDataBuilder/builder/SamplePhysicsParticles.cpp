@@ -165,6 +165,16 @@ bool AddSamplePhysicsAndParticles(GameObject& go, const SampleSceneNode& node, S
         box->SetSize(Vector3f(node.boxSize[0], node.boxSize[1], node.boxSize[2]));
         box->SetCenter(Vector3f(node.boxCenter[0], node.boxCenter[1], node.boxCenter[2]));
         add(box);
+        // Taken as written, but said: the player collides such a box as the
+        // least one the physics holds.
+        for (int i = 0; i < 3; ++i)
+            if (node.boxSize[i] * node.scale[i] == 0.0f)
+            {
+                assets.Warn(SampleNodeWhere(node) +
+                            "its box collider has no extent on an axis (boxSize times scale is 0 there); it collides "
+                            "as a box of the least extent the physics can hold");
+                break;
+            }
     }
     if (node.particles.empty())
         return true;

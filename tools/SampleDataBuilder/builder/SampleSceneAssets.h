@@ -54,6 +54,7 @@ public:
     // Every object made, in the order made.
     const std::vector<Object*>& GetObjects() const { return m_Objects; }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
+    void Warn(const std::string& text) { m_Warnings.push_back(text); }
     const SampleProject& GetProject() const { return m_Project; }
 
 private:

@@ -173,4 +173,43 @@ TEST(SamplePhysicsParticlesTest, ScenesWithBodiesCollidersAndSparksAreWrittenOrN
         EXPECT_NE(std::string::npos, settings.find("m_Gravity"));
     }
 }
+
+// A box collider with no extent on an axis is written as given, and said:
+// the player collides it as the least box the physics holds.
+TEST(SamplePhysicsParticlesTest, ABoxColliderWithoutExtentOnAnAxisIsWrittenWithAWarning)
+{
+    const struct
+    {
+        const char* scene;
+        bool warned;
+    } cases[] = {
+        {"Crate 0 3 0 mesh=Cube collider=Box boxSize=1,0,1\n", true},
+        {"Crate 0 3 0 mesh=Cube collider=Box scale=2,2,0\n", true},
+        {"Crate 0 3 0 mesh=Cube collider=Box boxSize=1,0.5,1 scale=2,2,2\n", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.scene);
+        const TempFolder temp("dazaz-sample-flat-box");
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        project.folder = temp.path();
+        std::string error;
+        ASSERT_TRUE(ParseSceneText(c.scene, project.level0, error)) << error;
+        testing::internal::CaptureStderr();
+        const bool written = WriteSampleData(project, temp.path() + "/Data", error);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(c.warned ? 1u : 0u,
+                  warnings.find("warning: level0.txt:1: Crate: its box collider has no extent on an axis") !=
+                          std::string::npos
+                      ? 1u
+                      : 0u)
+            << warnings;
+    }
+    // A node made by code, with no line of the scene text, is named alone.
+    SampleSceneNode made;
+    made.name = "Made";
+    EXPECT_EQ("Made: ", SampleNodeWhere(made));
+}
 } // namespace
