@@ -17,8 +17,12 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 bash tools/install-deps.sh
+# A warning fails the check as an error does.
 if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DDAZAZ_SYNTAX_ONLY=ON -DDAZAZ_BUILD_TESTS=OFF ${CMAKE_ARGS:-}
+    cmake -S . -B "$dir" -G Ninja -DDAZAZ_SYNTAX_ONLY=ON -DDAZAZ_BUILD_TESTS=OFF -DDAZAZ_WARNINGS_AS_ERRORS=ON \
+        ${CMAKE_ARGS:-}
+elif ! grep -q '^DAZAZ_WARNINGS_AS_ERRORS:BOOL=ON$' "$dir/CMakeCache.txt"; then
+    cmake -S . -B "$dir" -DDAZAZ_WARNINGS_AS_ERRORS=ON >/dev/null
 fi
 # Each object file stands for its unit's check; of the executables only the
 # player, with the tools that write its sources and data, is linked.

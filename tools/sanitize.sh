@@ -45,23 +45,18 @@ build() {
     if [ ! -f "$SANITIZE_BUILD_DIR/build.ninja" ]; then
         # Benchmarks measure nothing useful under the sanitizers.
         CC=clang CXX=clang++ cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DDAZAZ_SANITIZE=ON -DDAZAZ_BUILD_BENCH=OFF ${SANITIZE_CMAKE_ARGS:-}
+            -DDAZAZ_SANITIZE=ON -DDAZAZ_BUILD_BENCH=OFF -DDAZAZ_WARNINGS_AS_ERRORS=ON ${SANITIZE_CMAKE_ARGS:-}
+    elif ! grep -q '^DAZAZ_WARNINGS_AS_ERRORS:BOOL=ON$' "$SANITIZE_BUILD_DIR/CMakeCache.txt"; then
+        # A tree configured before warnings failed it.
+        cmake -S . -B "$SANITIZE_BUILD_DIR" -DDAZAZ_WARNINGS_AS_ERRORS=ON >/dev/null
     fi
     local log="$SANITIZE_BUILD_DIR/sanitize-build.log"
     local status=0
     cmake --build "$SANITIZE_BUILD_DIR" -j "$SANITIZE_JOBS" ${1:+--target "$@"} 2>&1 | tee "$log" ||
         status=$?
-    [ $status = 0 ] || return $status
-    # A warning clang raises in test code fails the build as an error would,
-    # so that a test only gcc accepts cannot land. (Warnings in engine
-    # headers that tests include are the engine's and stay warnings; ccache
-    # replays a cached unit's warnings, so a cold build and a cached one
-    # show the same.)
-    if grep -E "^[^ :]*tests/[^ :]*:[0-9]+:[0-9]+: warning:" "$log" >"$log.tests"; then
-        echo "sanitize: clang warns in test code; these fail the build:"
-        sort -u "$log.tests"
-        return 1
-    fi
+    # Every warning is an error in this tree (-DDAZAZ_WARNINGS_AS_ERRORS=ON),
+    # so that code only gcc accepts without a word cannot land.
+    return $status
 }
 
 run_suite() {

@@ -8,7 +8,9 @@
 # builds the player and plays the README's run with it, and compiles every
 # other unit of its tools and the benchmarks without generating code
 # (tools/gcc-check.sh, build-check): a second whole build of the tests would
-# double what a run costs, for what only gcc's own errors and warnings show. `bash tools/build.sh` and `ctest --test-dir build` still build and
+# double what a run costs, for what only gcc's own errors and warnings show.
+# In both trees a compiler warning fails the build as an error does
+# (-DDAZAZ_WARNINGS_AS_ERRORS=ON). `bash tools/build.sh` and `ctest --test-dir build` still build and
 # run everything with gcc by hand. Without clang the sanitizer stages are
 # skipped with a message, and a gcc tree (./build or $BUILD_DIR) then builds
 # and runs everything. At its end it prints the wall and CPU seconds of each
