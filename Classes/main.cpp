@@ -118,6 +118,8 @@ const KnownOption kKnownOptions[] = {
     {"no-extensions", kNoValue},
     {"force-clamped", kNoValue},
     {"force-desktop-glcontext", kNoValue},
+    // Accepted so that a launch that passes it still starts; the sound kit
+    // here has no profiler to connect, so nothing reads it.
     {"fmodprofiler", kNoValue},
     {"bundle", kNeedsValue},
     {"app-home", kNeedsValue},
