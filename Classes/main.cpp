@@ -16,12 +16,9 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Classes/AppController/PlayerSoundFile.h"
-#include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Shell/DeviceSettings.h"
-#include "Runtime/core/files/AsyncReadManager.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/fonts/SystemFonts.h"
@@ -121,6 +118,8 @@ const KnownOption kKnownOptions[] = {
     {"no-extensions", kNoValue},
     {"force-clamped", kNoValue},
     {"force-desktop-glcontext", kNoValue},
+    // Accepted so that a launch that passes it still starts; the sound kit
+    // here has no profiler to connect, so nothing reads it.
     {"fmodprofiler", kNoValue},
     {"bundle", kNeedsValue},
     {"app-home", kNeedsValue},
@@ -353,14 +352,6 @@ int main(int argc, char** argv)
     // The first scene's scripts compile on a helper thread while the display
     // and its driver start.
     JsScriptPaths::CompileSourcesAhead(std::string(BundlePath()) + "/Data/Scripts");
-    // The threads the engine's start makes (batch deletion, asynchronous
-    // reads, the substance worker) start here, in the order the start makes
-    // them, before the driver's libraries load on the display's helper
-    // thread: a thread created during that load waits for the loader's lock
-    // (tens of milliseconds). The start finds them running.
-    StartBatchDeleteThread();
-    CreateAsyncReadManager();
-    CreateSubstanceSystem();
     // Screen sizes from the command line are bounded by what the driver can
     // allocate for the display surface, so they wait for the driver here.
     // Otherwise the display and its driver start on a helper thread while

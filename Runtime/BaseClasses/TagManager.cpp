@@ -127,6 +127,8 @@ void TagManager::RegisterDefaultTag(int tag, const char* name)
 
 void TagManager::RegisterDefaultLayer(int layer, const char* name)
 {
+    // A layer outside 0-31 has no slot to name: it is left alone rather than
+    // written past the table.
     if (layer < 0 || layer >= kLayerCount)
         return;
     if (name == nullptr)
@@ -192,6 +194,7 @@ int TagManager::FindSortingLayerByName(const char* name) const
 
 UInt32 TagManager::GetSortingLayerUniqueIDFromIndex(int index) const
 {
+    // An index outside the list reads no layer: 0, the default layer's id.
     if (index < 0 || index >= GetSortingLayerCount())
         return 0;
     return m_SortingLayers[index].uniqueID;

@@ -103,7 +103,10 @@ bool ReadTextureRecord(const ShaderPropertySheet& sheet, FastPropertyName name, 
 
 // The pool's screen-target mode for the camera: 0 mono, else 2 when the
 // device renders both eyes in one pass and 1 otherwise. A mono camera
-// writes nothing into a pool that was never made.
+// writes nothing into a pool that was never made. The device's single-pass
+// stereo value answers "both eyes in one pass": the device keeps no
+// stereo-target flag beside it, since nothing in the engine would set one
+// and a flag never set would never choose mode 2.
 void SetupStereoRenderBuffers(const Camera& camera)
 {
     int mode = 0;

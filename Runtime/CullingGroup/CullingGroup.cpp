@@ -176,7 +176,9 @@ CullingGroup::CullingGroup(ScriptingObjectPtr managedSelf)
       m_State(kMemDynamicArray), m_PreviousState(kMemDynamicArray), m_ReferencePoint(0, 0, 0), m_ReferenceTransform(0),
       m_Distances(kMemCulling), m_LastDistanceInfinite(false)
 {
-    m_ManagedSelf.AcquireStrong(managedSelf);
+    // Weak: a group no script can reach is collected and its finalizer
+    // disposes it with its error; a strong hold would keep it for good.
+    m_ManagedSelf.Acquire(managedSelf, kGCHandleWeak);
     SetEnabled(true);
 }
 
@@ -373,11 +375,14 @@ void CullingGroup::SendEventPass(bool visibleOnly, dynamic_array<CullingGroupEve
         m_PreviousState[size_t(i)] = current;
     }
     const ScriptingMethodPtr method = CullingGroup_cpp::SendEventsMethod();
-    if (method.IsNull())
+    // A script object already collected, its finalizer still to run, hears
+    // nothing.
+    const ScriptingObjectPtr self = GetManagedSelf();
+    if (method.IsNull() || self == nullptr)
         return;
     // Sent even without changes: the script side counts on one call per pass.
     ManagedInvocation invocation(method);
-    invocation.AddObject(GetManagedSelf());
+    invocation.AddObject(self);
     invocation.AddIntPtr(events.data());
     invocation.AddInt(SInt32(events.size()));
     invocation.Invoke(nullptr);

@@ -73,6 +73,8 @@ void SetupLightShadowMask(bool useShadowMaskMixing, const SharedLightData& light
 // without one), otherwise the keyword off and white.
 void SetShadowMaskTexture(int shadowMaskMode, const LightmapTable* table, UInt16 staticIndex,
                           LightingStateTarget& target);
+// Whether a node without lightmaps is lit by probes. The render loops decide
+// this from each object's own probe data as they fill it, so none asks here.
 bool NodeUsesLightProbes(const RenderNode& node, bool probesPresent, bool suppliedProbes);
 
 void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int shadowProjection,
@@ -85,6 +87,8 @@ struct LightingQualityValues
     // 0 none, 1 hard only, 2 hard and soft.
     int shadows = 2;
     float shadowDistance = 150.0f;
+    // The level's soft-vegetation flag, read here instead of through a getter
+    // of its own: the values are taken from the level once per loop.
     bool softVegetation = true;
     // Additional pixel lights per object (render mode 0).
     int pixelLightCount = 4;

@@ -1128,15 +1128,17 @@ ComponentScriptingServices MakeComponentServices()
 
 const ComponentScriptingServices kComponentServices = MakeComponentServices();
 
-// A behaviour bound by class alone has no script its copy could read back:
-// the copy takes the class first. One with a script binds to it as it reads
-// its fields, as a loaded behaviour does.
+// A copy binds to its source's script (or class, for a behaviour bound by
+// class alone) before its fields are read, so that it reads them in the
+// source's layout. Its script object is made here, just before the copy of
+// the same behaviour reads its fields, where a read that bound it would make
+// it.
 void BindCloneScript(const Object& source, Object& clone)
 {
     if (!IsMonoBehaviour(&source) || !IsMonoBehaviour(&clone))
         return;
     const MonoBehaviour& from = static_cast<const MonoBehaviour&>(source);
-    if (from.GetScript().Get() == nullptr && from.GetScriptClass() != nullptr)
+    if (from.GetScript().Get() != nullptr || from.GetScriptClass() != nullptr)
         static_cast<MonoBehaviour&>(clone).CopyScriptFrom(from);
 }
 } // namespace MonoBehaviourDetail

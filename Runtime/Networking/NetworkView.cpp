@@ -159,6 +159,8 @@ void NetworkView::LogWithContext(bool error, const char* format, ...)
 
 void NetworkView::SetScope(int scopeIndex, bool inScope)
 {
+    // A negative player index names no scope slot (it would index far past
+    // the table); here and below it changes nothing.
     if (scopeIndex < 0)
         return;
     const size_t i = size_t(scopeIndex);

@@ -16,7 +16,9 @@ const MinMaxCurve& AxisCurve(const MinMaxCurve& x, const MinMaxCurve& y, const M
 }
 
 // Every particle's size on each axis times max(0, curve(t, r)); the curve
-// and its mode are chosen once per axis.
+// is chosen once per axis and evaluated one particle at a time, its mode
+// read by each evaluation (one loop gives every mode's values, where a
+// kernel per mode would repeat it four times).
 template <class TimeOf>
 void ScaleSizes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool separate, UInt32 salt,
                 const ParticleBuffer& particles, float* sizes[3], TimeOf timeOf)

@@ -137,14 +137,11 @@ public:
 class DazazWWWRequestProvider
 {
 public:
+    // Registration lends the shell a provider; whoever made it frees it.
+    virtual ~DazazWWWRequestProvider() = default;
     // headers: a dictionary of header names to values, or null.
     virtual std::unique_ptr<NSURLRequest> AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
                                                                     const NSPlistRef& headers) = 0;
-
-protected:
-    // Registration lends the shell a provider; whoever made it frees it by
-    // its own type.
-    ~DazazWWWRequestProvider() = default;
 };
 
 // Sets the URL, the method and every header field, in that order.

@@ -18,7 +18,9 @@ void ClearConverters();
 // integer and bool matrix, and class ids to "Type*".
 void RegisterDefaultConverters();
 
-// (type name, current field name) -> former field names.
+// (type name, current field name) -> former field names, kept as a list in
+// registration order: a handful of renames, searched only when a stored
+// field has no match, so a set ordered by text would buy nothing.
 class FormerNameTable
 {
 public:

@@ -189,6 +189,7 @@ UInt64 TypeTreeReadTransfer::Measure(const TypeTreeIterator& node, UInt64 positi
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
             position = Measure(child, position);
     }
+    // Positions are 64-bit here: a stream past 4 GiB measures whole.
     if ((entry.m_MetaFlag & kAlignBytesFlag) != 0)
         position = (position + 3) & ~UInt64(3);
     return position;

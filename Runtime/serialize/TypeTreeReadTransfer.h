@@ -107,6 +107,8 @@ private:
     {
         if constexpr (std::is_same_v<T, bool>)
         {
+            // Any non-zero stored byte reads back as true (1): a bool holding
+            // another byte would compare unequal to true everywhere.
             UInt8 byte;
             ReadAt(&byte, 1, position);
             data = byte != 0;

@@ -1,7 +1,6 @@
 #include "game/JsBinding/JsbSelfHostedCache.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +8,11 @@
 #include <jsapi.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "Runtime/CodeSigning/verify/CodeSignature.h"
@@ -114,24 +116,37 @@ bool UseSelfHostedCache(const char* path)
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
+    // Read, not mapped: a mapping of a file cut short while the engine runs
+    // faults the process at the first page past the new end, where a read
+    // that comes up short is refused here.
     struct stat status;
-    void* mapped = MAP_FAILED;
+    std::unique_ptr<uint8_t[]> bytes;
     size_t size = 0;
+    bool whole = false;
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
     {
         size = static_cast<size_t>(status.st_size);
-        mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        bytes.reset(new (std::nothrow) uint8_t[size]);
+        size_t done = 0;
+        while (bytes != nullptr && done < size)
+        {
+            const ssize_t got = read(descriptor, bytes.get() + done, size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        whole = bytes != nullptr && done == size;
     }
     close(descriptor);
-    if (mapped == MAP_FAILED)
+    if (!whole)
         return false;
-    const JS::SelfHostedCache cache = OpenSignedSelfHosted(static_cast<const uint8_t*>(mapped), size);
+    const JS::SelfHostedCache cache = OpenSignedSelfHosted(bytes.get(), size);
     if (cache.empty())
-    {
-        munmap(mapped, size);
         return false;
-    }
-    // Runtimes borrow the bytes until the library ends: the mapping stays.
+    // Runtimes borrow the bytes until the library ends: they stay.
+    bytes.release();
     inUse.length.store(cache.size());
     inUse.data.store(cache.data());
     return true;

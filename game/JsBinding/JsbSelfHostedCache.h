@@ -27,11 +27,11 @@ std::vector<uint8_t> EncodeSelfHostedCode();
 // engine build.
 JS::SelfHostedCache OpenSignedSelfHosted(const uint8_t* bytes, size_t length);
 
-// Maps the file read-only for the rest of the process and, when it holds a
-// form this engine build made, has every runtime started from then on (the
+// Reads the file whole, kept for the rest of the process, and, when it holds
+// a form this engine build made, has every runtime started from then on (the
 // session's and the compile-ahead helper's) decode it. False when there is
-// no such file or it is refused; nothing changes then. Only the first
-// accepted file counts.
+// no such file, it reads short or it is refused; nothing changes then. Only
+// the first accepted file counts.
 bool UseSelfHostedCache(const char* path);
 
 // The form in use; empty when none was accepted.

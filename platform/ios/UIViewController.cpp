@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ios/NSNotificationCenter.h"
@@ -198,9 +199,8 @@ void UIViewController::attemptRotationToDeviceOrientation()
     if ((appMask & rootMask & UIInterfaceOrientationMaskAll) == 0)
     {
         // The platform stops the application here; this host refuses the
-        // rotation and says so, once.
-        static std::atomic<bool> s_Reported{false};
-        if (!s_Reported.exchange(true))
+        // rotation and says so, once for the root controller.
+        if (!std::exchange(root->m_ReportedNoCommonOrientation, true))
             ErrorString("Supported orientations has no common orientation with the application, and the root view "
                         "controller's shouldAutorotate is returning YES: the rotation is refused (not repeated)");
         return;

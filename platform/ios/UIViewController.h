@@ -166,6 +166,9 @@ private:
     UIViewController* m_Presenting = nullptr;
     UIViewControllerTransitioningDelegate* m_TransitioningDelegate = nullptr;
     int m_MemoryWarnings = 0;
+    // A rotation refused for want of an orientation the application shares
+    // with this root controller has been reported.
+    bool m_ReportedNoCommonOrientation = false;
     // The memory-warning observer and the cell it reaches this controller
     // through, cleared when the controller goes (a post already under way
     // then skips it).

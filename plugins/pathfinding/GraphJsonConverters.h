@@ -59,7 +59,10 @@ constexpr const char* kMatrix = "values";
 } // namespace GraphJsonKeys
 
 // Reads of a JSON object raise managed errors: KeyNotFoundException for a
-// missing key, InvalidCastException for a value of the wrong kind.
+// missing key, InvalidCastException for a value of the wrong kind. The
+// settings' reader and writer pick each converter by the field's declared
+// type when the field table is built, so no converter is asked at run time
+// whether it handles a type.
 struct JsonTypeConverter
 {
     // None gives 0; numbers and number texts give their float; anything

@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/Geometry/Plane.h"
@@ -1827,6 +1828,15 @@ void QualityLevelIsChosenAndRemembered()
     // would have a negative id.
     CHILD_EXPECT(lightmaps != nullptr && lightmaps->GetInstanceID() > 0);
     CHILD_EXPECT(lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1);
+    // The cameras read the current level's samples through the shell.
+    GetGraphicsCaps().supportsMultisample = true;
+    const int storedSamples = quality->GetCurrent().antiAliasing;
+    for (int samples : {4, 2})
+    {
+        quality->SetAntiAliasing(samples);
+        CHILD_EXPECT(GetQualityMultisampleCount() == samples);
+    }
+    quality->SetAntiAliasing(storedSamples);
     // Fewer samples re-create the back buffer through a resolution request.
     const bool pendingBefore = GetShellScreenManager()->HasRequestedResolution();
     CHILD_EXPECT(!pendingBefore);

@@ -360,6 +360,8 @@ TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMai
         source->Stop(true);
     };
     UnitReads::s_Main = std::this_thread::get_id();
+    UnitReads::s_OffMain = 0;
+    UnitReads::s_OffMainAttached = 0;
     FMOD_DSP_DESCRIPTION description = {};
     description.read = &UnitReads::Read;
     FMOD::DSP* unit = nullptr;

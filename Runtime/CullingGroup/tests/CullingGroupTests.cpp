@@ -15,11 +15,14 @@
 #include "managed/engine/CullingGroup.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 namespace culling_group_tests
 {
@@ -68,9 +71,13 @@ protected:
         ScriptGroup::s_Calls.clear();
         SetCullingGroupSendEventsMethod(FindScriptingMethodByName(ro2ded::ClassOf<ScriptGroup>(), "SendEvents", 3));
         self = ro2ded::New<ScriptGroup>();
+        // The groups hold their script objects weakly: the test holds its
+        // own, as a script's variable would.
+        selfHandle = ro2ded::GCHandleNew(self);
     }
     void TearDown() override
     {
+        ro2ded::GCHandleFree(selfHandle);
         SetCullingGroupSendEventsMethod(ScriptingMethodPtr());
         ScriptGroup::s_OnCall = nullptr;
         CleanupCullingGroups();
@@ -86,6 +93,7 @@ protected:
     }
 
     ScriptGroup* self = nullptr;
+    uint32_t selfHandle = 0;
 };
 
 TEST_F(CullingGroupTest, EnablingKeepsTheGlobalListCompact)
@@ -510,6 +518,66 @@ TEST_F(CullingGroupTest, ManagedGroupQueriesStatesAndDispatchesEvents)
     EXPECT_EQ(nullptr, group->m_Ptr.m_value);
     EXPECT_THROW(group->IsVisible(0), ro2ded::ManagedException);
     group->Dispose();
+    ClearScriptingInternalCalls();
+}
+
+// A group no script can reach any more is collected: its finalizer names it
+// and disposes it, so it leaves the enabled list. One still held stays.
+void LogThroughTheEngine(SInt32 type, System::String* text, ScriptingObjectPtr)
+{
+    if (type == kLogTypeError)
+        ErrorString(ro2ded::ToUtf8(text).c_str());
+}
+
+TEST_F(CullingGroupTest, AnUndisposedGroupNoScriptReachesIsFinalizedAndReleased)
+{
+    RegisterAllInternalCalls();
+    // The script log's native lives with the core bindings.
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.DebugLogHandler::Internal_Log", &LogThroughTheEngine);
+    for (int i = 0; i < 3; ++i)
+    {
+        ro2ded::CollectGarbage();
+        ro2ded::RunPendingFinalizers();
+    }
+    const size_t before = GetCullingGroups()->size();
+    constexpr int kGroups = 32;
+    const std::vector<uint32_t> made = []() __attribute__((noinline))
+    {
+        std::vector<uint32_t> handles;
+        for (int i = 0; i < kGroups; ++i)
+            handles.push_back(ro2ded::GCHandleNewWeak(ro2ded::New<DazazEngine::CullingGroup>()));
+        return handles;
+    }
+    ();
+    const uint32_t kept = []() __attribute__((noinline))
+    {
+        return ro2ded::GCHandleNew(ro2ded::New<DazazEngine::CullingGroup>());
+    }
+    ();
+    ASSERT_EQ(before + kGroups + 1, GetCullingGroups()->size());
+    LogCapture log;
+    for (int i = 0; i < 8; ++i)
+    {
+        ro2ded::CollectGarbage();
+        ro2ded::RunPendingFinalizers();
+    }
+    const size_t released = before + kGroups + 1 - GetCullingGroups()->size();
+    int alive = 0;
+    for (uint32_t handle : made)
+    {
+        alive += ro2ded::GCHandleGetTarget(handle) != nullptr ? 1 : 0;
+        ro2ded::GCHandleFree(handle);
+    }
+    EXPECT_EQ(int(kGroups - released), alive);
+    EXPECT_GT(released, size_t(kGroups * 9 / 10));
+    // The line is bounded like every repeated one.
+    EXPECT_GT(log.CountMessages("Culling group was not disposed", kLogTypeError), 0);
+    auto* held = static_cast<DazazEngine::CullingGroup*>(ro2ded::GCHandleGetTarget(kept));
+    ASSERT_NE(nullptr, held);
+    EXPECT_NE(nullptr, held->m_Ptr.m_value);
+    held->Dispose();
+    ro2ded::GCHandleFree(kept);
     ClearScriptingInternalCalls();
 }
 

@@ -2060,6 +2060,49 @@ TEST_F(MasterServerTest, HostRowsWithNumbersThatAreNotWholeAreSkipped)
     EXPECT_EQ(3, master->GetHostList()[0].connectedPlayers);
     EXPECT_EQ(4, log.CountMessages("Received malformed data in the host list from the master server", kLogTypeError));
 }
+// A state message too short for its time or its view id is dropped with its
+// own line, before any view is looked up; a whole one for a view that is not
+// there names the view.
+TEST_F(NetworkSessionTest, AStateMessageTooShortForItsTimeOrViewIsDroppedAsMalformed)
+{
+    StartServer(*server);
+    const auto message = [](bool stamped, int stampBytes, int viewBytes)
+    {
+        net::BitStream full;
+        if (stamped)
+        {
+            full.Write(uint8_t(net::kIdTimestamp));
+            full.Write(uint32_t(7));
+            full.Write(uint32_t(0));
+        }
+        full.Write(uint8_t(kStateUpdate));
+        NetworkViewID::Allocated(5).Write(full);
+        const size_t head = stamped ? 1 + size_t(stampBytes) : 0;
+        std::vector<UInt8> bytes(full.GetData(), full.GetData() + full.GetNumberOfBytesUsed());
+        bytes.resize(stampBytes < 8 ? head : stamped ? 10 + size_t(viewBytes) : 1 + size_t(viewBytes));
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<UInt8> bytes;
+        bool malformed;
+    } cases[] = {
+        {"time cut short", message(true, 3, 0), true},
+        {"no view id", message(false, 8, 0), true},
+        {"view id cut short", message(false, 8, 1), true},
+        {"stamped, view id cut short", message(true, 8, 1), true},
+        {"whole, for a missing view", message(true, 8, 2), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        server->OnStateMessage(ServerAddress(), c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(c.malformed, log.Contains("Received a malformed state update from"));
+        EXPECT_EQ(!c.malformed, log.Contains("but the NetworkView doesn't exist"));
+    }
+}
 } // namespace network_session_tests
 
 namespace master_server_session_tests

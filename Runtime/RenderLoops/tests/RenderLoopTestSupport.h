@@ -226,11 +226,16 @@ protected:
     void SetUp() override
     {
         RenderLoopTest::SetUp();
+        // A loop without a main light keeps the light keywords the last
+        // light set: each test starts without any.
+        savedKeywords = ShaderPassContext::GetGlobal().keywords;
+        ShaderPassContext::GetGlobal().keywords = ShaderKeywordSet();
         CurrentLights() = &list;
         SetForwardLightSource([](const CullResults&) { return CurrentLights(); });
     }
     void TearDown() override
     {
+        ShaderPassContext::GetGlobal().keywords = savedKeywords;
         SetForwardLightSource(nullptr);
         CurrentLights() = nullptr;
         list.Clear();
@@ -290,5 +295,6 @@ protected:
 
     std::vector<SharedLightData*> lights;
     CameraLightList list;
+    ShaderKeywordSet savedKeywords;
 };
 } // namespace render_loop_test

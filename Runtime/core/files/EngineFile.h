@@ -42,6 +42,9 @@ public:
     UInt64 GetPosition() const { return m_Position; }
 
 private:
+    // The accessor alone says whether the file is open: this system opens
+    // every file through an accessor of its own, with no separate file-system
+    // entry to own or test, and keeps no further word that Close would clear.
     FileAccessor* m_Accessor;
     UInt64 m_Position;
     core::string m_Path;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -116,8 +117,16 @@ TEST_F(JsbSession, SessionsDecodeTheStoredSelfHostedFormWithoutAHelper)
             WriteBytes(path, stored);
             ASSERT_TRUE(jsb::UseSelfHostedCache(path.c_str()));
             EXPECT_FALSE(jsb::UseSelfHostedCache(path.c_str())) << "only the first accepted file counts";
-            // The file may go: the mapping stays.
+            // The file may be cut short or go: the bytes every runtime
+            // decodes were read, so they all stay readable.
+            ASSERT_EQ(0, truncate(path.c_str(), 16));
             std::remove(path.c_str());
+            const JS::SelfHostedCache kept = jsb::SelfHostedCacheInUse();
+            ASSERT_GT(kept.size(), 16u);
+            unsigned sum = 0;
+            for (uint8_t byte : kept)
+                sum += byte;
+            EXPECT_NE(0u, sum);
 
             jsb::CompileSourcesAhead({});
             EXPECT_TRUE(jsb::SelfHostedAhead().empty()) << "a helper encoded the self-hosted code again";

@@ -251,6 +251,9 @@ public:
         // the timers a test's scripts added go with the test.
         if (TimerManager::instance != nullptr && TimerManager::instance->GetCachedPtr() != nullptr)
             TimerManager::instance->ClearAll();
+        // A test that sends every object "OnApplicationQuit" quits the
+        // manager too; the next test's program has not quit.
+        TimerManager::shuttingDown = false;
         CleanupPersistentManager();
         m_World.Stop();
         std::filesystem::remove_all(js_test_data::Folder());

@@ -25,7 +25,10 @@ String* DefaultMessage(const char* text)
 // frame, which made each printed exception cost milliseconds.
 std::string FormatFrame(const void* address)
 {
-    const std::string name = ro2ded::NameCodeAddress(address);
+    // A recorded frame is a return address, which sits just past its
+    // function's end when the call was the function's last instruction (a
+    // raise): the byte before it names the caller.
+    const std::string name = ro2ded::NameCodeAddress(static_cast<const char*>(address) - 1);
     if (!name.empty())
         return "  at " + name;
     char text[32];

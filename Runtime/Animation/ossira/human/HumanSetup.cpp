@@ -262,6 +262,8 @@ xform HumanComputeRootX(const Human* human, const SkeletonPose* globalPose)
         mass += human->m_HumanBoneMass[bone];
     }
     xform x;
+    // A human whose bones weigh nothing keeps its root at the origin instead
+    // of dividing by a total of 0.
     if (mass > 0.0f)
         x.t = sum * (1.0f / mass);
     x.q = HumanComputeBodyOrientation(human, globalPose);

@@ -15,6 +15,7 @@
 #include <rapidjson/document.h>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Libraries/Plugins/iOS/DevicePlugins.h"
 #include "Libraries/Plugins/iOS/SdkBridge/OrrinSdkController.h"
@@ -207,8 +208,11 @@ TEST_F(OrrinSdkControllerTest, LaunchStartsTheSdkAfterTheShellAndTheChannelHears
     UIApplication::sharedApplication().handleEvent(UIApplicationEventEnterForeground);
     EXPECT_EQ((std::vector<std::string>{"applicationDidEnterBackground:", "applicationWillEnterForeground:"}),
               StandInChannelSDK::calls());
-    // The shell's scheduled start runs before the controller goes.
+    // The shell's scheduled start runs before the controller goes; the
+    // display manager the launch made goes first, while the controller that
+    // owns its contexts is there (the next launch makes its own).
     loop.runDueItems();
+    DisplayManager::Destroy();
     UIApplication::sharedApplication().reset();
     loop.runDueItems();
     ResetShellEngineCalls();
