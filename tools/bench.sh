@@ -84,6 +84,8 @@ RATIOS=(
     "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "default label 16 B, 1 thread / malloc|bench_core|BM_DefaultLabel/16|BM_MallocFreeReference/16"
+    "default label's records by hand (header, address bit, counters), 16 B / malloc|bench_core|BM_MallocWithLabelRecordsByHand/16|BM_MallocFreeReference/16"
+    "default label 16 B / malloc with its records by hand|bench_core|BM_DefaultLabel/16|BM_MallocWithLabelRecordsByHand/16"
     "object create+delete / new+delete|bench_core|BM_ObjectCreateDelete|BM_ReferenceNewDelete"
     "10k single jobs / plain fan-out|bench_core|BM_JobSystem_ManySmallJobs/10000/real_time|BM_StdThread_ManySmallJobs/10000/real_time"
     "ForEach 100k / plain fan-out|bench_core|BM_JobSystem_ForEach/100000/real_time|BM_StdThread_ForEach/100000/real_time"
