@@ -171,7 +171,6 @@ RATIOS=(
     "particle billboards, 100k view-aligned / plain loop of corners and colours only|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
     "particle frame, 1,048,576 billboards with 10k in view and the rest behind the camera / the 10k alone|bench_renderloops|BM_OffscreenParticlesFrame|BM_InViewParticlesFrame"
     "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"
-    "display present through the player's surface / the same present in plain GL|bench_appshell|BM_DisplayPresentThroughSurface|BM_DisplayPresentDirectGL"
     "player frame, sample game with its press / the scene without it|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_SampleSceneFrames/iterations:3/manual_time"
     "player frame, sample game with its press / empty scene|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
     "player frame, sample scene without the press / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
@@ -179,6 +178,7 @@ RATIOS=(
     "light-probe cell walk, 10,000 moving points in 1,000 probes / brute-force nearest four|bench_lighting|BM_LightProbeTetrahedralLookup|BM_LightProbeBruteForceNearestFour"
 )
 
+DISPLAY_LABEL="display present through the player's surface / the same present in plain GL"
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
     TARGETS=("${POSITIONAL[0]}")
     FILTER=${POSITIONAL[1]:-.}
@@ -191,8 +191,9 @@ else
         fi
         [[ " ${TARGETS[*]} " == *" $exe "* ]] || TARGETS+=("$exe")
     done
-    # The start-up, memory and game run rows come from bench_appshell too.
-    if [ -n "$ROWS" ] && grep -Eq -- "$ROWS" <<<"start-up"$'\n'"engine's own memory"$'\n'"game run"; then
+    # The display present, start-up, memory and game run rows come from
+    # bench_appshell too.
+    if [ -n "$ROWS" ] && grep -Eq -- "$ROWS" <<<"$DISPLAY_LABEL"$'\n'"start-up"$'\n'"engine's own memory"$'\n'"game run"; then
         [[ " ${TARGETS[*]} " == *" bench_appshell "* ]] || TARGETS+=(bench_appshell)
     fi
 fi
@@ -343,9 +344,10 @@ fi
 # no figure).
 appshell_row() {
     local filter=$1 name=$2 formatter=$3 exe=bench_appshell json status=0
+    shift 3
     [ -x "$BUILD_DIR/bench/$exe" ] || return 0
     json=$(mktemp)
-    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="$filter" \
+    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="$filter" "$@" \
         --benchmark_out_format=json --benchmark_out="$json" >/dev/null 2>&1 || status=$?
     if [ "$status" != 0 ]; then
         note_failure "$name" "$(exit_text "$status")"
@@ -353,7 +355,7 @@ appshell_row() {
         return 0
     fi
     local row load
-    row=$(python3 -c "$formatter" <"$json")
+    row=$(python3 -c "$formatter" "$name" <"$json")
     rm -f "$json"
     load=$(printf '%s\n' "$row" | tail -n 1)
     printf '%s\n' "$row" | sed '$d'
@@ -362,6 +364,25 @@ appshell_row() {
     fi
 }
 
+# The display present: both presents on one surface in turn, frame by frame,
+# each timed on its own (bench_appshell's BM_DisplayPresentPaired), so that
+# a loaded machine's changes fall on both sides alike; the median of the
+# repetitions' ratios and their coefficient of variation.
+DISPLAY_FORMAT='
+import json, sys
+label = sys.argv[1]
+runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b.get("run_name", b["name"]).startswith("BM_DisplayPresentPaired")]
+median = next((b for b in runs if b.get("aggregate_name") == "median"), None)
+cv = next((b for b in runs if b.get("aggregate_name") == "cv"), None)
+if median is None or "ratio" not in median:
+    print(label + ": no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
+    print("none")
+    sys.exit(0)
+print("%-52s %6.2fx  (%.3f ms / %.3f ms, frame by frame in turn, cv of the ratio %.1f%%)  load %.2f" % (
+    label, median["ratio"], median["surface_ms"], median["direct_ms"], 100 * cv.get("ratio", 0) if cv else 0,
+    median.get("load", 0)))
+print("%.2f" % median.get("load", 0))
+'
 # Start-up: from the player's spawn to its first presented frame written as a
 # PNG file, against the EGL + script engine baseline that opens the same
 # display, starts the script engine with one script, clears, reads back and
@@ -439,6 +460,11 @@ print("%.2f" % b.get("load", 0))
 '
 wanted_row() { [ -z "$ROWS" ] || grep -Eq -- "$ROWS" <<<"$1"; }
 if [ ${#POSITIONAL[@]} -eq 0 ]; then
+    if wanted_row "$DISPLAY_LABEL"; then
+        appshell_row '^BM_DisplayPresentPaired$' "$DISPLAY_LABEL" "$DISPLAY_FORMAT" \
+            --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+            --benchmark_min_time="$MIN_TIME"
+    fi
     if wanted_row "start-up"; then
         appshell_row '^BM_StartUpToFirstPresent' "start-up" "$STARTUP_FORMAT"
     fi
