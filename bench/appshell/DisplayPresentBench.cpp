@@ -118,25 +118,26 @@ struct Surface
     }
 };
 
-void BM_DisplayPresentThroughSurface(benchmark::State& state)
+// Frames presented one way, on a surface of their own.
+void RunPresents(benchmark::State& state, void (Surface::*present)())
 {
     if (Context() == nullptr)
         return state.SkipWithError("no GLES context");
     Surface s;
     s.WarmUp();
     for (auto _ : state)
-        s.PresentThroughSurface();
+        (s.*present)();
+}
+
+void BM_DisplayPresentThroughSurface(benchmark::State& state)
+{
+    RunPresents(state, &Surface::PresentThroughSurface);
 }
 BENCHMARK(BM_DisplayPresentThroughSurface)->Unit(benchmark::kMillisecond);
 
 void BM_DisplayPresentDirectGL(benchmark::State& state)
 {
-    if (Context() == nullptr)
-        return state.SkipWithError("no GLES context");
-    Surface s;
-    s.WarmUp();
-    for (auto _ : state)
-        s.PresentDirectly();
+    RunPresents(state, &Surface::PresentDirectly);
 }
 BENCHMARK(BM_DisplayPresentDirectGL)->Unit(benchmark::kMillisecond);
 
