@@ -144,10 +144,7 @@ void TickTween(TweenBase* t, float delta, float unscaledDelta)
     if (kill != 0)
         TweenScheduler::QueueKill(t);
 }
-} // namespace tween_scheduler_tick
 
-namespace tween_scheduler_tick
-{
 // Tweens lie apart in the managed heap, and a tick reads a float tween (the
 // common one) from its first line to its plug-in a few lines on, then its
 // value writer: each a load from memory the processor could not guess. The
