@@ -17,9 +17,9 @@
 #   --build-dir DIR  Release build folder (default build-release)
 #   --jobs N         build parallelism (default 3)
 #   --no-build       use the executables as they are
-#   --rows REGEX     only the rows of the ratio table (and the start-up and
-#                    memory rows) whose label matches the extended regular
-#                    expression
+#   --rows REGEX     only the rows of the ratio table (and the start-up,
+#                    memory and game run rows) whose label matches the
+#                    extended regular expression
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,6 +84,8 @@ RATIOS=(
     "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
     "default label 16 B, 1 thread / malloc|bench_core|BM_DefaultLabel/16|BM_MallocFreeReference/16"
+    "default label's records by hand (header, address bit, counters), 16 B / malloc|bench_core|BM_MallocWithLabelRecordsByHand/16|BM_MallocFreeReference/16"
+    "default label 16 B / malloc with its records by hand|bench_core|BM_DefaultLabel/16|BM_MallocWithLabelRecordsByHand/16"
     "object create+delete / new+delete|bench_core|BM_ObjectCreateDelete|BM_ReferenceNewDelete"
     "10k single jobs / plain fan-out|bench_core|BM_JobSystem_ManySmallJobs/10000/real_time|BM_StdThread_ManySmallJobs/10000/real_time"
     "ForEach 100k / plain fan-out|bench_core|BM_JobSystem_ForEach/100000/real_time|BM_StdThread_ForEach/100000/real_time"
@@ -169,7 +171,6 @@ RATIOS=(
     "particle billboards, 100k view-aligned / plain loop of corners and colours only|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
     "particle frame, 1,048,576 billboards with 10k in view and the rest behind the camera / the 10k alone|bench_renderloops|BM_OffscreenParticlesFrame|BM_InViewParticlesFrame"
     "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"
-    "display present through the player's surface / the same present in plain GL|bench_appshell|BM_DisplayPresentThroughSurface|BM_DisplayPresentDirectGL"
     "player frame, sample game with its press / the scene without it|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_SampleSceneFrames/iterations:3/manual_time"
     "player frame, sample game with its press / empty scene|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_EmptySceneFrames/iterations:3/manual_time"
     "player frame, sample scene without the press / harbour scene before the game|bench_appshell|BM_SampleSceneFrames/iterations:3/manual_time|BM_HarbourBeforeTheGameSceneFrames/iterations:3/manual_time"
@@ -177,6 +178,7 @@ RATIOS=(
     "light-probe cell walk, 10,000 moving points in 1,000 probes / brute-force nearest four|bench_lighting|BM_LightProbeTetrahedralLookup|BM_LightProbeBruteForceNearestFour"
 )
 
+DISPLAY_LABEL="display present through the player's surface / the same present in plain GL"
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
     TARGETS=("${POSITIONAL[0]}")
     FILTER=${POSITIONAL[1]:-.}
@@ -189,8 +191,9 @@ else
         fi
         [[ " ${TARGETS[*]} " == *" $exe "* ]] || TARGETS+=("$exe")
     done
-    # The start-up and memory rows come from bench_appshell too.
-    if [ -n "$ROWS" ] && grep -Eq -- "$ROWS" <<<"start-up"$'\n'"engine's own memory"; then
+    # The display present, start-up, memory and game run rows come from
+    # bench_appshell too.
+    if [ -n "$ROWS" ] && grep -Eq -- "$ROWS" <<<"$DISPLAY_LABEL"$'\n'"start-up"$'\n'"engine's own memory"$'\n'"game run"; then
         [[ " ${TARGETS[*]} " == *" bench_appshell "* ]] || TARGETS+=(bench_appshell)
     fi
 fi
@@ -337,12 +340,14 @@ fi
 # Rows that one bench_appshell benchmark gives whole, from the player's runs
 # and their baseline's in the same benchmark: runs the benchmark named by the
 # filter and prints what the formatter (Python, reading the JSON) makes of its
-# counters; the formatter's last line is the load.
+# counters; the formatter's last line is the load ("none" when there is
+# no figure).
 appshell_row() {
     local filter=$1 name=$2 formatter=$3 exe=bench_appshell json status=0
+    shift 3
     [ -x "$BUILD_DIR/bench/$exe" ] || return 0
     json=$(mktemp)
-    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="$filter" \
+    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="$filter" "$@" \
         --benchmark_out_format=json --benchmark_out="$json" >/dev/null 2>&1 || status=$?
     if [ "$status" != 0 ]; then
         note_failure "$name" "$(exit_text "$status")"
@@ -350,13 +355,34 @@ appshell_row() {
         return 0
     fi
     local row load
-    row=$(python3 -c "$formatter" <"$json")
+    row=$(python3 -c "$formatter" "$name" <"$json")
     rm -f "$json"
     load=$(printf '%s\n' "$row" | tail -n 1)
     printf '%s\n' "$row" | sed '$d'
-    [ -n "$load" ] && note_load "$load"
+    if [ -n "$load" ] && [ "$load" != none ]; then
+        note_load "$load"
+    fi
 }
 
+# The display present: both presents on one surface in turn, frame by frame,
+# each timed on its own (bench_appshell's BM_DisplayPresentPaired), so that
+# a loaded machine's changes fall on both sides alike; the median of the
+# repetitions' ratios and their coefficient of variation.
+DISPLAY_FORMAT='
+import json, sys
+label = sys.argv[1]
+runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b.get("run_name", b["name"]).startswith("BM_DisplayPresentPaired")]
+median = next((b for b in runs if b.get("aggregate_name") == "median"), None)
+cv = next((b for b in runs if b.get("aggregate_name") == "cv"), None)
+if median is None or "ratio" not in median:
+    print(label + ": no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
+    print("none")
+    sys.exit(0)
+print("%-52s %6.2fx  (%.3f ms / %.3f ms, frame by frame in turn, cv of the ratio %.1f%%)  load %.2f" % (
+    label, median["ratio"], median["surface_ms"], median["direct_ms"], 100 * cv.get("ratio", 0) if cv else 0,
+    median.get("load", 0)))
+print("%.2f" % median.get("load", 0))
+'
 # Start-up: from the player's spawn to its first presented frame written as a
 # PNG file, against the EGL + script engine baseline that opens the same
 # display, starts the script engine with one script, clears, reads back and
@@ -366,7 +392,7 @@ import json, sys
 runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_StartUpToFirstPresent")]
 if not runs or "ratio" not in runs[0]:
     print("start-up: no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
-    print("")
+    print("none")
     sys.exit(0)
 b = runs[0]
 print("%-52s %6.2fx  (%.1f / %.1f ms)  load %.2f" % (
@@ -376,8 +402,12 @@ print("%.2f" % b.get("load", 0))
 # The engine's own memory: the player's peak dirty memory over the game's 300
 # frames less that of a replay of the same run's GL calls (recorded once with
 # apitrace, replayed with eglretrace), which is the driver's share of the same
-# work (bench_appshell's BM_EngineOwnMemory, medians of three runs each); the
-# same runs' CPU seconds give the game's cost against the replay's. The
+# work (bench_appshell's BM_EngineOwnMemory, medians of three runs each).
+# The game's cost against the replay's comes from runs of their own, without
+# the memory sampler (which takes a processor every millisecond and holds the
+# run's mappings while it reads them): the frames' wall time from the first
+# presented frame to the last, the whole run's from exec to exit (start-up and
+# shut-down included), and the CPU seconds. The
 # player's figure has modes a few MB apart, by how its threads happen to
 # share malloc arenas (a thread that starts while another runs takes an arena
 # of its own; one that starts after takes over the ended one's, freed memory
@@ -389,7 +419,7 @@ import json, sys
 runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_EngineOwnMemory")]
 if not runs or "engine_own_MB" not in runs[0]:
     print("engine own memory: no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
-    print("")
+    print("none")
     sys.exit(0)
 b = runs[0]
 label = "engine own memory: player - replay of its GL calls"
@@ -410,23 +440,35 @@ if runs:
         return values[n // 2] if n % 2 else 0.5 * (values[n // 2 - 1] + values[n // 2])
     print("  median by the player thread arenas: " + ", ".join(
         "%d: %.1f MB (%d run%s)" % (a, median(f), len(f), "" if len(f) == 1 else "s") for a, f in sorted(modes.items())))
+# Time the threads were ready to run but without a processor (taken by the
+# other threads of the run or, on a loaded machine, by other programs).
+if "player_run_delay_s" in b:
+    print("  threads waiting for a core in these runs: player %.2f s, replay %.2f s (summed over threads)" % (
+        b["player_run_delay_s"], b["replay_run_delay_s"]))
+if b.get("replay_frames_s", 0) > 0 and b.get("replay_exec_to_exit_s", 0) > 0:
+    print("%-52s %6.2fx  (%.3f / %.3f s, %d / %d presents)  load %.2f" % (
+        "game run, first present to last: player / replay", b["player_frames_s"] / b["replay_frames_s"],
+        b["player_frames_s"], b["replay_frames_s"], b["player_presents"], b["replay_presents"], b.get("load", 0)))
+    print("%-52s %6.2fx  (%.3f / %.3f s)  load %.2f" % (
+        "game run, exec to exit: player / replay", b["player_exec_to_exit_s"] / b["replay_exec_to_exit_s"],
+        b["player_exec_to_exit_s"], b["replay_exec_to_exit_s"], b.get("load", 0)))
 if b.get("replay_cpu_s", 0) > 0:
-    print("%-52s %6.2fx  (CPU %.2f / %.2f s, wall %.2f / %.2f s)  load %.2f" % (
-        "game run: player / replay of its GL calls", b["player_cpu_s"] / b["replay_cpu_s"],
-        b["player_cpu_s"], b["replay_cpu_s"], b["player_wall_s"], b["replay_wall_s"], b.get("load", 0)))
-    # Time the threads were ready to run but without a processor (taken by the
-    # other threads of the run or, on a loaded machine, by other programs).
-    if "player_run_delay_s" in b:
-        print("  threads waiting for a core: player %.2f s, replay %.2f s (summed over threads)" % (
-            b["player_run_delay_s"], b["replay_run_delay_s"]))
+    print("%-52s %6.2fx  (CPU %.2f / %.2f s)  load %.2f" % (
+        "game run, CPU: player / replay of its GL calls", b["player_cpu_s"] / b["replay_cpu_s"],
+        b["player_cpu_s"], b["replay_cpu_s"], b.get("load", 0)))
 print("%.2f" % b.get("load", 0))
 '
 wanted_row() { [ -z "$ROWS" ] || grep -Eq -- "$ROWS" <<<"$1"; }
 if [ ${#POSITIONAL[@]} -eq 0 ]; then
+    if wanted_row "$DISPLAY_LABEL"; then
+        appshell_row '^BM_DisplayPresentPaired$' "$DISPLAY_LABEL" "$DISPLAY_FORMAT" \
+            --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+            --benchmark_min_time="$MIN_TIME"
+    fi
     if wanted_row "start-up"; then
         appshell_row '^BM_StartUpToFirstPresent' "start-up" "$STARTUP_FORMAT"
     fi
-    if wanted_row "engine's own memory"; then
+    if wanted_row "engine's own memory"$'\n'"game run"; then
         appshell_row '^BM_EngineOwnMemory' "engine's own memory" "$MEMORY_FORMAT"
     fi
 fi

@@ -49,6 +49,7 @@
 #include <utility>
 
 #include "bench/appshell/GameOptions.h"
+#include "bench/appshell/PresentClock.h"
 #include "bench/appshell/QuietSpawn.h"
 
 namespace startup_bench
@@ -174,16 +175,12 @@ void WriteBackProgramFile(const std::string& path)
     close(file);
 }
 
-// What a run cost: the CPU seconds of all its threads (user and system),
-// the seconds from its spawn to its end, and the seconds its threads were
-// ready to run but waited for a processor (the scheduler's run delay, summed
-// over the threads), taken by the run's other threads or by other programs:
-// on a machine others load, the wall time holds the latter and the CPU time
-// does not.
+// What a sampled run shows of its cost: the seconds its threads were ready
+// to run but waited for a processor (the scheduler's run delay, summed over
+// the threads), taken by the run's other threads or by other programs: on a
+// machine others load, a wall time holds the latter and a CPU time does not.
 struct RunCost
 {
-    double cpuSeconds = 0.0;
-    double wallSeconds = 0.0;
     double runDelaySeconds = 0.0;
 };
 
@@ -263,7 +260,6 @@ int MallocArenaCount(const std::string& maps)
 double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nullptr, int* arenasAtPeak = nullptr)
 {
     WriteBackProgramFile(arguments[0]);
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
     if (pid < 0)
         return -1.0;
@@ -296,9 +292,6 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nu
         return -1.0;
     if (cost != nullptr)
     {
-        cost->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cost->cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         cost->runDelaySeconds = 0.0;
         for (const auto& [thread, delay] : runDelays)
             cost->runDelaySeconds += delay;
@@ -306,6 +299,53 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nu
     if (arenasAtPeak != nullptr)
         *arenasAtPeak = arenas;
     return peak;
+}
+
+// A run's times without the sampler, which would take the processor from the
+// run's threads every millisecond and hold its mappings' lock while it reads
+// them: from the spawn to the end (start-up and shut-down included), and from
+// its first presented frame to its last, stamped by the present clock loaded
+// into the program (preload/PresentClock.cpp); with its CPU seconds.
+struct TimedRun
+{
+    double execToExitSeconds = 0.0;
+    double framesSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    double presents = 0.0;
+};
+
+// False when the program failed or presented nothing.
+bool RunTimed(std::vector<std::string> arguments, const std::string& recordFile, TimedRun& run)
+{
+    unlink(recordFile.c_str());
+    std::string preload = DAZAZ_PRESENT_CLOCK;
+    if (const char* others = std::getenv("LD_PRELOAD"); others != nullptr && *others != 0)
+        preload += std::string(":") + others;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = appshell_bench::SpawnQuiet(
+        std::move(arguments),
+        {"LD_PRELOAD=" + preload, std::string(appshell_bench::kPresentClockFileVariable) + "=" + recordFile});
+    if (pid < 0)
+        return false;
+    int status = 0;
+    rusage usage = {};
+    const pid_t ended = wait4(pid, &status, 0, &usage);
+    run.execToExitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    appshell_bench::PresentRecord record = {};
+    FILE* file = std::fopen(recordFile.c_str(), "rb");
+    const bool read = file != nullptr && std::fread(&record, sizeof(record), 1, file) == 1;
+    if (file != nullptr)
+        std::fclose(file);
+    unlink(recordFile.c_str());
+    if (!read || record.count == 0)
+        return false;
+    run.framesSeconds = 1e-9 * double(record.lastNs - record.firstNs);
+    run.presents = double(record.count);
+    return true;
 }
 
 // The player on the sample's bundle with the options of tools/run.sh for
@@ -364,8 +404,10 @@ void BM_PeakMemory(benchmark::State& state)
 // programs) is in both peaks and drops out; what is left is what the engine,
 // its managed heap, the script engine and their threads hold. The replayer's
 // own parser and call buffers are counted on the driver's side, so the share
-// reads slightly low rather than high. The same runs give the engine's share
-// of the game's cost: the player's CPU seconds against the replay's.
+// reads slightly low rather than high. Runs of their own, without the
+// sampler, give the engine's share of the game's cost: the player's frames
+// (first present to last), its whole run (spawn to end, so that start-up and
+// shut-down count) and its CPU seconds, each against the replay's.
 void BM_EngineOwnMemory(benchmark::State& state)
 {
     if (std::strlen(DAZAZ_APITRACE) == 0 || std::strlen(DAZAZ_EGLRETRACE) == 0)
@@ -395,28 +437,39 @@ void BM_EngineOwnMemory(benchmark::State& state)
         state.SkipWithError("the traced run failed");
         return;
     }
-    std::vector<double> player, replayed, own, playerCpu, replayCpu, playerWall, replayWall, playerDelay, replayDelay;
+    const std::string recordFile = (folder / "presents").string();
+    std::vector<double> player, replayed, own, playerDelay, replayDelay;
+    std::vector<double> playerCpu, replayCpu, playerFrames, replayFrames, playerExec, replayExec;
+    double playerPresents = 0.0, replayPresents = 0.0;
     for (auto _ : state)
     {
         RunCost driverCost, wholeCost;
         int driverArenas = -1, wholeArenas = -1;
         const double driver = PeakDirtyKilobytes(replay, &driverCost, &driverArenas);
         const double whole = PeakDirtyKilobytes(game, &wholeCost, &wholeArenas);
-        if (driver < 0.0 || whole < 0.0)
+        TimedRun driverTimes, wholeTimes;
+        const bool driverTimed = driver >= 0.0 && RunTimed(replay, recordFile, driverTimes);
+        const bool wholeTimed = driverTimed && whole >= 0.0 && RunTimed(game, recordFile, wholeTimes);
+        if (!driverTimed || !wholeTimed)
         {
             fs::remove_all(folder, ec);
-            state.SkipWithError(driver < 0.0 ? "the replay failed" : "the player failed");
+            state.SkipWithError(driver < 0.0 || (whole >= 0.0 && !driverTimed) ? "the replay failed"
+                                                                               : "the player failed");
             return;
         }
         replayed.push_back(driver / 1024.0);
         player.push_back(whole / 1024.0);
         own.push_back((whole - driver) / 1024.0);
-        playerCpu.push_back(wholeCost.cpuSeconds);
-        replayCpu.push_back(driverCost.cpuSeconds);
-        playerWall.push_back(wholeCost.wallSeconds);
-        replayWall.push_back(driverCost.wallSeconds);
         playerDelay.push_back(wholeCost.runDelaySeconds);
         replayDelay.push_back(driverCost.runDelaySeconds);
+        playerCpu.push_back(wholeTimes.cpuSeconds);
+        replayCpu.push_back(driverTimes.cpuSeconds);
+        playerFrames.push_back(wholeTimes.framesSeconds);
+        replayFrames.push_back(driverTimes.framesSeconds);
+        playerExec.push_back(wholeTimes.execToExitSeconds);
+        replayExec.push_back(driverTimes.execToExitSeconds);
+        playerPresents = wholeTimes.presents;
+        replayPresents = driverTimes.presents;
         // Each run's figure beside its arena counts: the player's figure
         // has modes a few MB apart (by how its threads happen to share
         // arenas), which a median of three alone would hide.
@@ -430,15 +483,19 @@ void BM_EngineOwnMemory(benchmark::State& state)
     state.counters["player_dirty_MB"] = Median(player);
     state.counters["replay_dirty_MB"] = Median(replayed);
     state.counters["engine_own_MB"] = Median(own);
-    // The same runs' cost: the replay does the GL work of the player's run
-    // (its programs, uploads, draws and swaps) without the engine, so the
-    // ratio is how much the engine adds to the driver's share of the frames.
-    state.counters["player_cpu_s"] = Median(playerCpu);
-    state.counters["replay_cpu_s"] = Median(replayCpu);
-    state.counters["player_wall_s"] = Median(playerWall);
-    state.counters["replay_wall_s"] = Median(replayWall);
     state.counters["player_run_delay_s"] = Median(playerDelay);
     state.counters["replay_run_delay_s"] = Median(replayDelay);
+    // The timed runs' cost: the replay does the GL work of the player's run
+    // (its programs, uploads, draws and swaps) without the engine, so the
+    // ratios are how much the engine adds to the driver's share of the run.
+    state.counters["player_cpu_s"] = Median(playerCpu);
+    state.counters["replay_cpu_s"] = Median(replayCpu);
+    state.counters["player_frames_s"] = Median(playerFrames);
+    state.counters["replay_frames_s"] = Median(replayFrames);
+    state.counters["player_exec_to_exit_s"] = Median(playerExec);
+    state.counters["replay_exec_to_exit_s"] = Median(replayExec);
+    state.counters["player_presents"] = playerPresents;
+    state.counters["replay_presents"] = replayPresents;
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1)
         state.counters["load"] = load[0];

@@ -144,11 +144,33 @@ void TickTween(TweenBase* t, float delta, float unscaledDelta)
     if (kill != 0)
         TweenScheduler::QueueKill(t);
 }
+
+// Tweens lie apart in the managed heap, and a tick reads a float tween (the
+// common one) from its first line to its plug-in a few lines on, then its
+// value writer: each a load from memory the processor could not guess. The
+// tween's lines are asked for this many slots ahead of its tick, its writer
+// half as far ahead, when the tween's own lines are in.
+constexpr int32_t kPrefetchDistance = 16;
+constexpr int32_t kWriterPrefetchDistance = kPrefetchDistance / 2;
+
+inline void PrefetchTween(const TweenBase* t)
+{
+    const char* bytes = reinterpret_cast<const char*>(t);
+    for (size_t at = 0; at < sizeof(tween_move::FloatTween); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
+inline void PrefetchWriter(TweenBase* t)
+{
+    if (ro2ded::GetObjectClass(t) == ro2ded::ClassOf<tween_move::FloatTween>())
+        __builtin_prefetch(static_cast<tween_move::FloatTween*>(t)->writeValue);
+}
 } // namespace tween_scheduler_tick
 
 void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelta)
 {
-    constexpr int32_t kPrefetchDistance = 8;
+    using tween_scheduler_tick::kPrefetchDistance;
+    using tween_scheduler_tick::kWriterPrefetchDistance;
     EnsureTables();
     if (needsCompaction)
         Compact();
@@ -181,11 +203,13 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
         // A handler may grow the table; read it again for every slot.
         if (i >= activeSlots->get_Length())
             break;
-        TweenBase* t = activeSlots->Data()[i];
-        // Tweens lie apart in the managed heap: ask for the state of one a
-        // few slots on while this one is worked through.
-        if (i + kPrefetchDistance < count && i + kPrefetchDistance < activeSlots->get_Length())
-            __builtin_prefetch(activeSlots->Data()[i + kPrefetchDistance]);
+        TweenBase* const* slots = activeSlots->Data();
+        TweenBase* t = slots[i];
+        const int32_t ahead = std::min(count, activeSlots->get_Length());
+        if (i + kPrefetchDistance < ahead && slots[i + kPrefetchDistance] != nullptr)
+            tween_scheduler_tick::PrefetchTween(slots[i + kPrefetchDistance]);
+        if (i + kWriterPrefetchDistance < ahead && slots[i + kWriterPrefetchDistance] != nullptr)
+            tween_scheduler_tick::PrefetchWriter(slots[i + kWriterPrefetchDistance]);
         if (t == nullptr || t->updateChannel != channel)
             continue;
         tween_scheduler_tick::TickTween(t, delta, unscaledDelta);
