@@ -8,6 +8,10 @@
 #
 #     bash tools/online-verdict.sh <console file> <the player's exit status>
 set -euo pipefail
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+    echo "usage: bash tools/online-verdict.sh <console file> <the player's exit status>"
+    exit 0
+fi
 if [ "$#" -ne 2 ]; then
     echo "usage: bash tools/online-verdict.sh <console file> <the player's exit status>" >&2
     exit 2

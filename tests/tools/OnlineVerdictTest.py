@@ -72,6 +72,10 @@ def main():
         if missing.returncode == 0:
             print("a missing console: exit status 0")
             failures += 1
+        usage = subprocess.run(["bash", tool, "--help"], capture_output=True, text=True)
+        if usage.returncode != 0 or "usage:" not in usage.stdout:
+            print("--help: exit status %d, output %r" % (usage.returncode, usage.stdout + usage.stderr))
+            failures += 1
     return 1 if failures else 0
 
 
