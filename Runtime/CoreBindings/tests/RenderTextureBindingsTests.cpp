@@ -182,13 +182,7 @@ protected:
     GfxDevice& Device() { return *m_Device.Get(); }
 
 private:
-    struct DeviceFixture : MetalDeviceTest
-    {
-        void TestBody() override {}
-        void SetUpDevice() { SetUp(); }
-        void TearDownDevice() { TearDown(); }
-        GfxDevice* Get() { return device; }
-    } m_Device;
+    MetalDeviceHolder m_Device;
 };
 
 TEST_F(MetalRenderTextureBindingsTest, ScriptReadPixelsKeepsTheRowsOfTheTarget)

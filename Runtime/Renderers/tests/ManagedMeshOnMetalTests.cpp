@@ -32,12 +32,7 @@ protected:
     }
 
 private:
-    struct DeviceFixture : MetalDeviceTest
-    {
-        void TestBody() override {}
-        void SetUpDevice() { SetUp(); }
-        void TearDownDevice() { TearDown(); }
-    } m_Device;
+    MetalDeviceHolder m_Device;
 };
 
 // A script hands a mesh's index buffer to a plug-in: the answer is the Metal
