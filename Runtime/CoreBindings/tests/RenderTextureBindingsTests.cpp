@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -182,13 +183,7 @@ protected:
     GfxDevice& Device() { return *m_Device.Get(); }
 
 private:
-    struct DeviceFixture : MetalDeviceTest
-    {
-        void TestBody() override {}
-        void SetUpDevice() { SetUp(); }
-        void TearDownDevice() { TearDown(); }
-        GfxDevice* Get() { return device; }
-    } m_Device;
+    MetalDeviceHolder m_Device;
 };
 
 TEST_F(MetalRenderTextureBindingsTest, ScriptReadPixelsKeepsTheRowsOfTheTarget)
@@ -328,44 +323,56 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesAreCreatedWhenFirstActivated)
 // Scripts count depth bits; the texture keeps one of three depth formats.
 // Scripts hand a created target's native pointer to plug-ins: it is the GL
 // name of the target's own texture, holding what was drawn into it.
+// The same through the device client in front of it (in its direct mode): it
+// answers the real device's GL texture, not a handle of its own.
 TEST_F(RenderTextureBindingsTest, TheNativePointerOfACreatedTargetIsItsGLTexture)
 {
-    ManagedRenderTexture* first = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
-    ManagedRenderTexture* second = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
-    const struct
+    auto& gles = static_cast<GfxDeviceGLES&>(Device());
+    for (bool throughClient : {false, true})
     {
-        ManagedRenderTexture* target;
-        Color color;
-        UInt8 red, blue;
-    } cases[] = {{first, Color{1.0f, 0.0f, 0.0f, 1.0f}, 255, 0}, {second, Color{0.0f, 0.0f, 1.0f, 1.0f}, 0, 255}};
-    for (const auto& c : cases)
-    {
-        ManagedRenderTexture::set_active(c.target);
-        ClearActive(c.color);
-    }
-    ManagedRenderTexture::set_active(nullptr);
-    EXPECT_NE(first->GetNativeTexturePtr().m_value, second->GetNativeTexturePtr().m_value);
+        SCOPED_TRACE(throughClient ? "through the client" : "on the device");
+        // The client takes the device over and destroys it at the end.
+        if (throughClient)
+            SetGfxDevice(CreateGfxDeviceClient(&gles, false));
+        ManagedRenderTexture* first = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+        ManagedRenderTexture* second = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+        const struct
+        {
+            ManagedRenderTexture* target;
+            Color color;
+            UInt8 red, blue;
+        } cases[] = {{first, Color{1.0f, 0.0f, 0.0f, 1.0f}, 255, 0}, {second, Color{0.0f, 0.0f, 1.0f, 1.0f}, 0, 255}};
+        for (const auto& c : cases)
+        {
+            ManagedRenderTexture::set_active(c.target);
+            ClearActive(c.color);
+        }
+        ManagedRenderTexture::set_active(nullptr);
+        EXPECT_NE(first->GetNativeTexturePtr().m_value, second->GetNativeTexturePtr().m_value);
 
-    // As a plug-in reads it: the name attached to a framebuffer of its own.
-    const GLFunctions& gl = static_cast<GfxDeviceGLES&>(Device()).GetGL().gl;
-    GLint previous = 0;
-    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint framebuffer = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    for (const auto& c : cases)
-    {
-        const GLuint name = GLuint(std::uintptr_t(c.target->GetNativeTexturePtr().m_value));
-        ASSERT_NE(0u, name);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        UInt8 pixel[4] = {};
-        gl.glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        EXPECT_EQ(c.red, pixel[0]);
-        EXPECT_EQ(c.blue, pixel[2]);
+        // As a plug-in reads it: the name attached to a framebuffer of its own.
+        const GLFunctions& gl = gles.GetGL().gl;
+        GLint previous = 0;
+        gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        for (const auto& c : cases)
+        {
+            const GLuint name = GLuint(std::uintptr_t(c.target->GetNativeTexturePtr().m_value));
+            ASSERT_NE(0u, name);
+            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            UInt8 pixel[4] = {};
+            gl.glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            EXPECT_EQ(c.red, pixel[0]);
+            EXPECT_EQ(c.blue, pixel[2]);
+        }
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        // Surfaces go on the device that made them.
+        RenderTexture::ReleaseAll();
     }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    gl.glDeleteFramebuffers(1, &framebuffer);
 }
 
 // Only the 24-bit format carries stencil.

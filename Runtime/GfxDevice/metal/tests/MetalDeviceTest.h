@@ -142,3 +142,13 @@ protected:
     GfxBuffer* triangle = nullptr;
     VertexDeclaration* declaration = nullptr;
 };
+
+// The same device for a fixture of another kind (an engine world's), which
+// makes and destroys it around its own set-up.
+struct MetalDeviceHolder : MetalDeviceTest
+{
+    void TestBody() override {}
+    void SetUpDevice() { SetUp(); }
+    void TearDownDevice() { TearDown(); }
+    GfxDevice* Get() { return device; }
+};
