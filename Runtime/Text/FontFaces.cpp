@@ -6,6 +6,7 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_SYSTEM_H
 
 #include <algorithm>
 #include <cmath>
@@ -486,13 +487,58 @@ int GetFreeTypeLoadFlags(int renderingMode)
 
 namespace font_faces
 {
-// A glyph whose stored location lies past the end of the glyph table is
-// drawn empty by the face without a word; the font's file is named with the
-// first such glyph and the count of the others.
+// Where the face's data places its glyph table and how long its directory
+// says it is; false when the data is not in memory or names no glyph table.
+bool GlyphTableRecord(FT_Face face, unsigned long& offset, unsigned long& length)
+{
+    const FT_Stream stream = face->stream;
+    if (stream == nullptr || stream->base == nullptr)
+        return false;
+    const unsigned char* base = stream->base;
+    const unsigned long size = stream->size;
+    auto u16 = [&](unsigned long at) { return at + 2 <= size ? (unsigned long)base[at] << 8 | base[at + 1] : 0ul; };
+    auto u32 = [&](unsigned long at) { return at + 4 <= size ? u16(at) << 16 | u16(at + 2) : 0ul; };
+    unsigned long directory = 0;
+    if (size >= 16 && std::memcmp(base, "ttcf", 4) == 0)
+        directory = u32(12 + 4 * static_cast<unsigned long>(face->face_index & 0xFFFF));
+    const unsigned long tables = u16(directory + 4);
+    for (unsigned long i = 0; i < tables; ++i)
+    {
+        const unsigned long record = directory + 12 + 16 * i;
+        if (record + 16 > size)
+            return false;
+        if (std::memcmp(base + record, "glyf", 4) == 0)
+        {
+            offset = u32(record + 8);
+            length = u32(record + 12);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A glyph whose stored location lies past the end of the glyph table, or a
+// glyph table past the end of the data, is drawn empty by the face without a
+// word; the font's file is named with the first such glyph and the count of
+// the others, or with the table and the data's length.
 void ReportGlyphsPastTheEnd(const Object& font, FT_Face face)
 {
+    if (!FT_IS_SFNT(face))
+        return;
+    // A glyph table that runs past the end of the data is left out of the
+    // face whole: every outline glyph is drawn empty.
+    unsigned long tableOffset = 0, tableLength = 0;
+    const unsigned long size = face->stream != nullptr ? face->stream->size : 0;
+    if (GlyphTableRecord(face, tableOffset, tableLength) && (tableOffset > size || tableLength > size - tableOffset))
+    {
+        ReportStoredValue(font, "m_FontData",
+                          FormatString("the glyph table (%lu bytes from offset %lu) runs past the end of the font "
+                                       "data (%lu bytes); its glyphs are drawn empty",
+                                       tableLength, tableOffset, size));
+        return;
+    }
     FT_ULong glyfLength = 0, locaLength = 0, headLength = 0;
-    if (!FT_IS_SFNT(face) || FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) != 0 ||
+    if (FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfLength) != 0 ||
         FT_Load_Sfnt_Table(face, TTAG_loca, 0, nullptr, &locaLength) != 0 ||
         FT_Load_Sfnt_Table(face, TTAG_head, 0, nullptr, &headLength) != 0 || headLength < 54)
         return;

@@ -495,6 +495,31 @@ TEST_F(FontDynamicTest, GlyphLocationsPastTheGlyphTableAreNamedWhenTheFontDataLo
          "m_FontData glyph 40 lies at offset " + std::to_string(past) + ", past the end of the glyph table (" +
              std::to_string(glyfLength) + " bytes), and 2 more glyphs do; it is drawn empty"},
     };
+    // A glyph table that its directory says runs past the end of the data
+    // (a file cut short inside it, or a length written wrongly): the face
+    // leaves the whole table out.
+    size_t glyfRecord = 0;
+    for (size_t i = 0, tables = u16(4); i < tables; ++i)
+        if (std::string(bytes.begin() + 12 + 16 * i, bytes.begin() + 16 + 16 * i) == "glyf")
+            glyfRecord = 12 + 16 * i;
+    const size_t glyfOffset = u32(glyfRecord + 8), claimed = bytes.size() - glyfOffset + 4096;
+    {
+        std::vector<char> data = bytes;
+        for (size_t k = 0; k < 4; ++k)
+            data[glyfRecord + 12 + k] = char((claimed >> (8 * (3 - k))) & 0xFF);
+        Font* font = NewFont();
+        font->SetFontSize(16);
+        FontImpl& impl = font->GetImpl();
+        impl.GetFontData().assign(data.begin(), data.end());
+        LogCapture log;
+        impl.LoadFaceFromFontData();
+        EXPECT_EQ(1, log.CountMessages(": Font '" + std::string(font->GetName()) + "': m_FontData the glyph table (" +
+                                           std::to_string(claimed) + " bytes from offset " +
+                                           std::to_string(glyfOffset) + ") runs past the end of the font data (" +
+                                           std::to_string(bytes.size()) + " bytes); its glyphs are drawn empty",
+                                       kLogTypeError))
+            << (log.messages.empty() ? std::string() : log.messages.front().text);
+    }
     for (const Case& c : cases)
     {
         std::vector<char> data = bytes;
