@@ -55,17 +55,15 @@ void NoteKept(void* base, size_t length, int kept)
 // arrays, a parser's document) would otherwise fault every page of a fresh
 // mapping in again, a few microseconds a page. A kept mapping serves a request
 // of any size: the kernel resizes it in place or moves its pages, so the pages
-// it has are not faulted again. A kept mapping's pages are marked lazily
-// free: the system may take them back without writing them when memory runs
-// short (they are no longer the process's dirty memory), and while it has not,
-// a request writes into them again without a fault. What is kept is bounded
-// in count and bytes until a request takes it or a newer freed block pushes it
-// out; nothing gives it back on a timer.
+// it has are not faulted again. Kept pages stay dirty: they are the
+// process's memory until a request takes them, so what is kept is bounded in
+// count and bytes, the oldest pushed out by a newer freed block; nothing
+// gives them back on a timer.
 class FreedMappings
 {
 public:
     static constexpr int kSlots = 8;
-    static constexpr size_t kMaxBytes = 4u << 20;
+    static constexpr size_t kMaxBytes = 1u << 20;
 
     // A kept mapping for a block needing `length` bytes of mapping, or null:
     // the smallest at least that long, else the longest.
@@ -190,10 +188,7 @@ void LowLevelAllocator::FreeMapped(void* pointer)
     void* evicted[FreedMappings::kSlots];
     size_t evictedLength[FreedMappings::kSlots];
     int evictedCount = 0;
-    // Marked before it is kept: once kept, another thread may take it and
-    // write into it.
-    const bool keep = length <= FreedMappings::kMaxBytes && madvise(base, length, MADV_FREE) == 0;
-    if (keep && Freed().Keep(base, length, evicted, evictedLength, evictedCount))
+    if (Freed().Keep(base, length, evicted, evictedLength, evictedCount))
         NoteKept(base, length, 1);
     else
         (void)munmap(base, length);

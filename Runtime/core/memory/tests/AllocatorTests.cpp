@@ -835,7 +835,7 @@ TEST(LowLevelAllocator, FreedLargeBlocksServeTheNextLargeRequestWithoutFaultingI
 {
     if (DAZAZ_ADDRESS_SANITIZER)
         GTEST_SKIP() << "the sanitizer's allocator serves large blocks";
-    const size_t block = 1u << 20, pages = block / 4096;
+    const size_t block = 768u << 10, pages = block / 4096;
     const struct
     {
         const char* name;
@@ -880,7 +880,7 @@ TEST(LowLevelAllocator, FreedLargeBlocksKeptStayWithinTheirBound)
             LowLevelAllocator::Free(big, huge);
             EXPECT_LE(LowLevelAllocator::KeptMappedBytes(), keptBefore) << "a block past the bound is not kept";
 
-            const size_t size = 768u << 10;
+            const size_t size = 256u << 10;
             std::vector<UInt8*> blocks;
             for (int i = 0; i < 20; ++i)
             {
@@ -893,7 +893,7 @@ TEST(LowLevelAllocator, FreedLargeBlocksKeptStayWithinTheirBound)
                 LowLevelAllocator::Free(b, size);
             const size_t kept = LowLevelAllocator::KeptMappedBytes();
             EXPECT_GT(kept, 0u);
-            EXPECT_LE(kept, 4u << 20);
+            EXPECT_LE(kept, 1u << 20);
 
             // Kept mappings handed out again are distinct, writable and whole.
             blocks.clear();
