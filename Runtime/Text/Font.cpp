@@ -113,13 +113,21 @@ FontImpl::~FontImpl()
 
 dynamic_array<UInt8>& FontImpl::GetFontData()
 {
-    // The mapping stays: faces made from it may still read it.
-    if (!m_FontData.owns_data())
-    {
-        dynamic_array<UInt8> copy(m_FontData);
-        m_FontData = std::move(copy);
-    }
+    // Faces made from the file keep it open themselves.
+    if (IsFontDataInFile())
+        ReadFontFile(m_FontData);
+    m_FontFile.Close();
     return m_FontData;
+}
+
+void FontImpl::ReadFontFile(dynamic_array<UInt8>& bytes) const
+{
+    const UInt64 size = m_FontFile.size();
+    bytes.resize_uninitialized(static_cast<size_t>(size));
+    const size_t read = m_FontFile.Read(0, bytes.data(), bytes.size());
+    if (read < bytes.size())
+        ReportFontFileCut(m_Owner.GetName(), m_FontFile, read, size - read, "the font keeps the bytes before them");
+    bytes.resize_uninitialized(read);
 }
 
 void FontImpl::Reset()
@@ -308,19 +316,31 @@ template <class TransferFunction> void FontImpl::Transfer(TransferFunction& tran
     }
     transfer.Transfer(m_PixelScale, "m_PixelScale", 1);
     transfer.Align();
-    if constexpr (TransferFunction::kIsReading)
-    {
-        // Mapped bytes are never written: a read into them needs storage of
-        // its own.
-        if (!m_FontData.owns_data())
-            m_FontData.clear_dealloc();
-    }
-    // Faces made from the mapped bytes read them for as long as they live, so
-    // the mapping is replaced only while there are none.
-    if constexpr (requires { transfer.TransferMappableBytes(m_FontData, m_FontDataMapping); })
+    // Read from a file on the local disk (and no faces made yet), the bytes
+    // stay in the file: faces read what they need of it when they need it.
+    if constexpr (requires { transfer.TransferFileBackedBytes(m_FontData, m_FontFile); })
     {
         if (m_FaceCache->IsEmpty())
-            transfer.TransferMappableBytes(m_FontData, m_FontDataMapping);
+            transfer.TransferFileBackedBytes(m_FontData, m_FontFile);
+        else
+        {
+            m_FontFile.Close();
+            transfer.Transfer(m_FontData, "m_FontData", 1);
+        }
+    }
+    else if constexpr (TransferFunction::kIsReading)
+    {
+        m_FontFile.Close();
+        transfer.Transfer(m_FontData, "m_FontData", 1);
+    }
+    else if constexpr (TransferFunction::kIsWriting)
+    {
+        if (IsFontDataInFile())
+        {
+            dynamic_array<UInt8> bytes(kMemTempAlloc);
+            ReadFontFile(bytes);
+            transfer.Transfer(bytes, "m_FontData", 1);
+        }
         else
             transfer.Transfer(m_FontData, "m_FontData", 1);
     }

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Text/FormatChange.h"
 #include "Runtime/core/containers/dynamic_array.h"
-#include "Runtime/core/files/MappedFileRange.h"
+#include "Runtime/core/files/FileByteRange.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/Rectf.h"
@@ -156,12 +156,14 @@ public:
     dynamic_array<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
     // The cache in cache order.
     const std::vector<CharacterInfo>& GetCharacterCache() const { return m_CharacterCache; }
-    // Read from a file on the local disk, the bytes are a read-only mapping
-    // of it; the writable form copies them first.
-    const dynamic_array<UInt8>& GetFontData() const { return m_FontData; }
+    // The font's stored bytes, to read or edit. Read from a file on the
+    // local disk, the bytes stay in the file, and faces read them from there
+    // as they need them; this reads them into memory first (a line, and
+    // what could be read, when the file no longer holds them).
     dynamic_array<UInt8>& GetFontData();
-    // Whether the font's bytes are a mapping of the file it was read from.
-    bool IsFontDataMapped() const { return !m_FontData.empty() && m_FontData.data() == m_FontDataMapping.data(); }
+    // Whether the font's bytes are in the file it was read from, not in
+    // memory.
+    bool IsFontDataInFile() const { return m_FontData.empty() && m_FontFile.IsOpen(); }
     const std::vector<core::string>& GetFontNames() const { return m_FontNames; }
     // The names as stored, without the texture reset of SetFontNames.
     std::vector<core::string>& GetFontNames() { return m_FontNames; }
@@ -210,6 +212,9 @@ private:
     // Read values that would break layout or packing are named and replaced.
     void CheckStoredValues();
     void InsertIntoCache(const CharacterInfo& entry);
+    // The bytes of m_FontFile, or those that could still be read (with a
+    // line).
+    void ReadFontFile(dynamic_array<UInt8>& bytes) const;
     void UploadGlyph(Texture2D& texture, const UInt8* bitmap, int x, int y, int width, int height);
 
     KerningValues m_KerningValues;
@@ -223,8 +228,9 @@ private:
     dynamic_array<CharacterInfo> m_CharacterRects;
     std::vector<CharacterInfo> m_CharacterCache;
     Font& m_Owner;
-    // Before m_FontData and the faces, which read it: unmapped after them.
-    MappedFileRange m_FontDataMapping;
+    // The stored bytes: in memory, or (m_FontData empty) in the file they
+    // were read from. A face made from the file holds the file itself.
+    FileByteRange m_FontFile;
     dynamic_array<UInt8> m_FontData;
     std::vector<core::string> m_FontNames;
     std::vector<PPtr<Font>> m_FallbackFonts;

@@ -9,12 +9,15 @@
 #include FT_SYSTEM_H
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/core/files/FileByteRange.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/StoredValueReport.h"
@@ -485,32 +488,129 @@ int GetFreeTypeLoadFlags(int renderingMode)
     }
 }
 
+void ReportFontFileCut(const char* fontName, const FileByteRange& file, UInt64 offset, UInt64 count,
+                       const char* consequence)
+{
+    ErrorString(FormatString("Font '%s': %llu bytes of its data at %llu could not be read from '%s', which is shorter "
+                             "than when the font was loaded; %s",
+                             fontName, static_cast<unsigned long long>(count), static_cast<unsigned long long>(offset),
+                             file.path().c_str(), consequence)
+                    .c_str());
+}
+
 namespace font_faces
 {
+// A font's bytes in their file, shared by the faces made from them.
+struct FaceFile
+{
+    FaceFile(const FileByteRange& range, const char* name) : file(range), fontName(name) {}
+
+    FileByteRange file;
+    core::string fontName;
+    // A file cut short fails every later read: it is said once.
+    std::atomic<bool> reported{false};
+};
+
+// The stream of a face made from a font's bytes in their file: each face
+// reads through a stream of its own (FreeType keeps a position in it) and
+// holds the file open until FreeType closes the stream with the face.
+struct FileFaceStream
+{
+    FT_StreamRec stream;
+    std::shared_ptr<FaceFile> file;
+};
+
+unsigned long ReadFileFace(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    FaceFile& face = *static_cast<FileFaceStream*>(stream->descriptor.pointer)->file;
+    // A count of 0 asks for a seek: 0 for a position inside the data.
+    if (count == 0)
+        return offset > stream->size ? 1 : 0;
+    const size_t read = face.file.Read(offset, buffer, count);
+    if (read < count && !face.reported.exchange(true))
+        ReportFontFileCut(face.fontName.c_str(), face.file, offset + read, count - read,
+                          "glyphs it cannot read are drawn empty");
+    return read;
+}
+
+void CloseFileFace(FT_Stream stream)
+{
+    DeleteWithLabel(static_cast<FileFaceStream*>(stream->descriptor.pointer), kMemFont);
+}
+
+// A face over the font's bytes, in memory or (data empty) in their file;
+// null (FreeType's error in error) when FreeType cannot open them.
+FT_Face OpenStoredFace(const dynamic_array<UInt8>& data, const std::shared_ptr<FaceFile>& file, FT_Error& error)
+{
+    FT_Face face = nullptr;
+    if (!data.empty())
+        error = FT_New_Memory_Face(gLibrary, data.data(), static_cast<FT_Long>(data.size()), 0, &face);
+    else
+    {
+        FileFaceStream* record = NewWithLabel<FileFaceStream>(kMemFont);
+        if (record == nullptr)
+        {
+            error = FT_Err_Out_Of_Memory;
+            return nullptr;
+        }
+        std::memset(&record->stream, 0, sizeof(record->stream));
+        record->file = file;
+        record->stream.size = static_cast<unsigned long>(file->file.size());
+        record->stream.descriptor.pointer = record;
+        record->stream.read = &ReadFileFace;
+        record->stream.close = &CloseFileFace;
+        FT_Open_Args args;
+        std::memset(&args, 0, sizeof(args));
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &record->stream;
+        // FreeType closes the stream (and so frees the record) with the
+        // face, or at once when it fails.
+        error = FT_Open_Face(gLibrary, &args, 0, &face);
+    }
+    return error == 0 ? face : nullptr;
+}
+
+// Reads count bytes of the face's data at offset, from memory or through the
+// stream's reader; false when they lie past the end or cannot be read.
+bool ReadFaceBytes(FT_Stream stream, unsigned long offset, unsigned char* out, unsigned long count)
+{
+    if (offset > stream->size || count > stream->size - offset)
+        return false;
+    // A stream with a reader keeps its last frame in base: only a memory
+    // stream's base is the data.
+    if (stream->read != nullptr)
+        return stream->read(stream, offset, out, count) == count;
+    if (stream->base == nullptr)
+        return false;
+    std::memcpy(out, stream->base + offset, count);
+    return true;
+}
+
 // Where the face's data places its glyph table and how long its directory
-// says it is; false when the data is not in memory or names no glyph table.
+// says it is; false when the data names no glyph table.
 bool GlyphTableRecord(FT_Face face, unsigned long& offset, unsigned long& length)
 {
     const FT_Stream stream = face->stream;
-    if (stream == nullptr || stream->base == nullptr)
+    if (stream == nullptr)
         return false;
-    const unsigned char* base = stream->base;
-    const unsigned long size = stream->size;
-    auto u16 = [&](unsigned long at) { return at + 2 <= size ? (unsigned long)base[at] << 8 | base[at + 1] : 0ul; };
-    auto u32 = [&](unsigned long at) { return at + 4 <= size ? u16(at) << 16 | u16(at + 2) : 0ul; };
+    unsigned char bytes[16];
+    auto u16 = [](const unsigned char* at) { return (unsigned long)at[0] << 8 | at[1]; };
+    auto u32 = [&](const unsigned char* at) { return u16(at) << 16 | u16(at + 2); };
     unsigned long directory = 0;
-    if (size >= 16 && std::memcmp(base, "ttcf", 4) == 0)
-        directory = u32(12 + 4 * static_cast<unsigned long>(face->face_index & 0xFFFF));
-    const unsigned long tables = u16(directory + 4);
+    if (ReadFaceBytes(stream, 0, bytes, 4) && std::memcmp(bytes, "ttcf", 4) == 0 && stream->size >= 16)
+    {
+        const unsigned long at = 12 + 4 * static_cast<unsigned long>(face->face_index & 0xFFFF);
+        directory = ReadFaceBytes(stream, at, bytes, 4) ? u32(bytes) : 0;
+    }
+    const unsigned long tables = ReadFaceBytes(stream, directory + 4, bytes, 2) ? u16(bytes) : 0;
     for (unsigned long i = 0; i < tables; ++i)
     {
-        const unsigned long record = directory + 12 + 16 * i;
-        if (record + 16 > size)
+        if (!ReadFaceBytes(stream, directory + 12 + 16 * i, bytes, 16))
             return false;
-        if (std::memcmp(base + record, "glyf", 4) == 0)
+        if (std::memcmp(bytes, "glyf", 4) == 0)
         {
-            offset = u32(record + 8);
-            length = u32(record + 12);
+            offset = u32(bytes + 8);
+            length = u32(bytes + 12);
             return true;
         }
     }
@@ -583,11 +683,14 @@ void ReportGlyphsPastTheEnd(const Object& font, FT_Face face)
 
 void FontImpl::LoadFaceFromFontData()
 {
-    if (!m_FontData.empty() && m_FaceCache->IsEmpty() && font_faces::gLibrary != nullptr)
+    if ((!m_FontData.empty() || m_FontFile.IsOpen()) && m_FaceCache->IsEmpty() && font_faces::gLibrary != nullptr)
     {
-        FT_Face face = nullptr;
-        if (FT_New_Memory_Face(font_faces::gLibrary, m_FontData.data(), static_cast<FT_Long>(m_FontData.size()), 0,
-                               &face) != 0)
+        FT_Error error = 0;
+        std::shared_ptr<font_faces::FaceFile> file;
+        if (m_FontData.empty())
+            file = std::make_shared<font_faces::FaceFile>(m_FontFile, m_Owner.GetName());
+        FT_Face face = font_faces::OpenStoredFace(m_FontData, file, error);
+        if (face == nullptr)
             ErrorString("Failed to load font from memory");
         else
         {
@@ -604,9 +707,7 @@ void FontImpl::LoadFaceFromFontData()
             if (style != 0)
             {
                 // A bold or italic font also serves regular requests.
-                FT_Face regular = nullptr;
-                if (FT_New_Memory_Face(font_faces::gLibrary, m_FontData.data(), static_cast<FT_Long>(m_FontData.size()),
-                                       0, &regular) == 0)
+                if (FT_Face regular = font_faces::OpenStoredFace(m_FontData, file, error))
                 {
                     if (regular->family_name == nullptr)
                         regular->family_name = kUnreadable;

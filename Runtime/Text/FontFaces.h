@@ -9,6 +9,7 @@
 
 struct FT_FaceRec_;
 struct FT_LibraryRec_;
+class FileByteRange;
 
 namespace TextRendering
 {
@@ -74,6 +75,11 @@ bool ComputeLineMetrics(FaceCache& cache, const std::vector<core::string>& names
                         const std::vector<PPtr<Font>>& fallbacks, float& ascent, float& lineSpacing);
 const std::vector<core::string>& GetSystemFallbackFontNames();
 int GetFreeTypeLoadFlags(int renderingMode);
+// Says that count bytes of a font's stored data at offset could not be read
+// from the file they stay in (it was cut under the running player), and
+// what follows from it. Any thread.
+void ReportFontFileCut(const char* fontName, const FileByteRange& file, UInt64 offset, UInt64 count,
+                       const char* consequence);
 
 // The system font map (tests look at it).
 const std::map<FaceKey, SystemFontLocation>* GetSystemFontMap();

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Runtime/core/containers/dynamic_array.h"
-#include "Runtime/core/files/MappedFileRange.h"
+#include "Runtime/core/files/FileByteRange.h"
 #include "Runtime/core/streams/CachedStreamReader.h"
 #include "Runtime/serialize/TransferBase.h"
 
@@ -121,24 +121,19 @@ public:
     }
 
     // A stored byte array, as TransferSTLStyleArray reads it; where the
-    // source can map its bytes (a file on the local disk), data refers to
-    // the mapping (not owned) instead of a copy. An array that refers to
-    // memory it does not own is let go before a copy is read into it.
-    void TransferMappableBytes(dynamic_array<UInt8>& data, MappedFileRange& mapping)
+    // source can open its bytes for reads on demand (a file on the local
+    // disk), data is left empty and range holds them instead of a copy;
+    // elsewhere range is closed and data holds the copy.
+    void TransferFileBackedBytes(dynamic_array<UInt8>& data, FileByteRange& range)
     {
         SInt32 count;
         TransferBasicData(count);
         if (!AcceptCount(count, 1))
             return;
-        if (!data.owns_data())
-            data.clear_dealloc();
-        MappedFileRange mapped;
-        if (count > 0 && m_Reader.MapNext(static_cast<UInt64>(count), mapped))
+        range.Close();
+        if (count > 0 && m_Reader.OpenNext(static_cast<UInt64>(count), range))
         {
-            mapping = std::move(mapped);
             data.clear_dealloc();
-            data.assign_external(const_cast<UInt8*>(mapping.data()), static_cast<size_t>(count),
-                                 static_cast<size_t>(count));
             return;
         }
         data.resize_uninitialized(static_cast<size_t>(count));

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Runtime/core/files/FileByteRange.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
-#include "Runtime/core/files/MappedFileRange.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -50,13 +50,13 @@ bool FileCacherRead::TakeReadFailure()
     return failed;
 }
 
-bool FileCacherRead::MapRange(UInt64 position, UInt64 size, MappedFileRange& mapping)
+bool FileCacherRead::OpenRange(UInt64 position, UInt64 size, FileByteRange& range)
 {
     FileSystem& files = GetFileSystem();
     FileSystemHandler& local = files.GetLocalFileSystem();
     if (&files.GetHandlerForPath(m_Path.c_str()) != &local || position > m_FileSize || size > m_FileSize - position)
         return false;
-    return mapping.Map(m_Path.c_str(), position, size);
+    return range.Open(m_Path.c_str(), position, size);
 }
 
 void FileCacherRead::ReportFailedRead(UInt64 position, UInt64 size)

@@ -32,9 +32,9 @@ public:
     core::string GetPathName() const override { return m_Path; }
     UInt64 GetFileLength() const override { return m_FileSize; }
     bool TakeReadFailure() override;
-    // Maps the range when the file is one on the local disk (no mounted
+    // Opens the range when the file is one on the local disk (no mounted
     // archive or memory file system serves its path).
-    bool MapRange(UInt64 position, UInt64 size, MappedFileRange& mapping) override;
+    bool OpenRange(UInt64 position, UInt64 size, FileByteRange& range) override;
 
     // False when a block buffer could not be had: nothing can be read.
     bool HasBuffers() const { return m_Slots[0].buffer != nullptr && m_Slots[1].buffer != nullptr; }

@@ -170,7 +170,7 @@ TEST_F(FontAssetTest, StaticFontRoundTripsThroughEveryReader)
         EXPECT_EQ(got.GetDefaultStyle(), 1u);
         EXPECT_EQ(got.GetFontRenderingMode(), 2);
         EXPECT_EQ(got.GetKerningValues(), impl.GetKerningValues());
-        EXPECT_EQ(got.GetFontData().size(), 5u);
+        EXPECT_EQ(read->GetImpl().GetFontData().size(), 5u);
         ASSERT_EQ(got.GetCharacterRects().size(), 2u);
         for (size_t i = 0; i < 2; ++i)
         {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -697,86 +699,262 @@ TEST_F(FontDynamicTest, ALookupWhileTheFontServiceStartsInTheBackgroundWaitsForI
     StartSystemFontsInBackground(); // after the service started
     EXPECT_EQ(FindSystemFont("DejaVu Sans", false, false).path, found.path);
 }
-// Whether address lies in a mapping of the file at path (by its inode).
-bool MappedFromFile(const void* address, const std::string& path)
+// Whether any mapping of the process is one of the file at path (by its
+// inode).
+bool MappedFromFile(const std::string& path)
 {
     struct stat file;
     if (stat(path.c_str(), &file) != 0)
         return false;
     std::ifstream maps("/proc/self/maps");
-    const auto at = reinterpret_cast<uintptr_t>(address);
     std::string line;
     while (std::getline(maps, line))
     {
-        unsigned long start = 0, end = 0, inode = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %lu", &start, &end, &inode) == 3 && at >= start && at < end)
-            return inode == static_cast<unsigned long>(file.st_ino);
+        unsigned long inode = 0;
+        if (std::sscanf(line.c_str(), "%*x-%*x %*s %*s %*s %lu", &inode) == 1 &&
+            inode == static_cast<unsigned long>(file.st_ino))
+            return true;
     }
     return false;
 }
 
-// A dynamic font read from a file on the local disk reads its glyphs from
-// the file's own pages: its bytes are a mapping of the file, not a copy in
-// the process's memory. Read from memory, the bytes are a copy. Either way
-// the font draws, and a writer of the bytes gets a copy of its own.
-TEST_F(FontDynamicTest, AFontReadFromALocalFileDrawsFromTheMappedFile)
+// How many of the process's open descriptors are the file at path.
+int OpenDescriptorsOf(const std::string& path)
 {
-    std::ifstream file(kDejaVuBold, std::ios::binary);
-    ASSERT_TRUE(file.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Font* source = NewFont();
-    source->SetFontSize(16);
-    source->GetImpl().SetConvertCase(TextRendering::kDynamicFont);
-    source->GetImpl().GetFontData().assign(bytes.begin(), bytes.end());
-    source->GetImpl().GetFontNames().push_back(core::string("DejaVu Sans"));
-    TempFolder folder;
-    const std::string path = folder.path() + "/font.assets";
-    SerializedFileWriter writer;
-    writer.AddObject(1, *source);
-    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
-    const std::vector<UInt8> stored = serialize_test::WriteObjectBytes(*source);
-    CreatePathNamePersistentManager();
-    struct Manager
+    struct stat file;
+    if (stat(path.c_str(), &file) != 0)
+        return 0;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
     {
-        ~Manager() { CleanupPersistentManager(); }
-    } manager;
+        struct stat open;
+        if (stat(entry.path().c_str(), &open) == 0 && open.st_ino == file.st_ino && open.st_dev == file.st_dev)
+            ++count;
+    }
+    return count;
+}
 
-    Font* fromFile = dynamic_cast<Font*>(GetPersistentManager().LoadObject(
-        GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1)));
-    ASSERT_NE(fromFile, nullptr);
-    created.push_back(fromFile);
-    Font* fromMemory = NewFont();
-    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*fromMemory, stored));
-    struct Case
+// Fonts stored by the test in files of their own and loaded from them as the
+// player loads its data, with the persistent manager of the test.
+class StoredFontFileTest : public FontDynamicTest
+{
+protected:
+    void SetUp() override
     {
-        Font* font;
-        bool mapped;
-    };
-    for (const Case& c : {Case{fromFile, true}, Case{fromMemory, false}})
+        FontDynamicTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
     {
-        SCOPED_TRACE(c.mapped ? "from the file" : "from memory");
-        FontImpl& impl = c.font->GetImpl();
-        const dynamic_array<UInt8>& data = std::as_const(impl).GetFontData();
-        ASSERT_EQ(data.size(), bytes.size());
-        EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const UInt8*>(bytes.data())));
-        EXPECT_EQ(MappedFromFile(data.data(), path), c.mapped);
-        EXPECT_EQ(impl.IsFontDataMapped(), c.mapped);
-        impl.LoadFaceFromFontData();
+        for (Object* object : created)
+            Object::Delete(object);
+        created.clear();
+        CleanupPersistentManager();
+        FontDynamicTest::TearDown();
+    }
+
+    static std::vector<char> DejaVuBold()
+    {
+        std::ifstream file(kDejaVuBold, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    // A dynamic font over bytes, written as object 1 of the file name in the
+    // test's folder; its path, and where the bytes start in it.
+    std::string Store(const std::vector<char>& bytes, const char* name, size_t& dataStart)
+    {
+        Font* source = NewFont();
+        source->SetName("Stored");
+        source->SetFontSize(16);
+        source->GetImpl().SetConvertCase(TextRendering::kDynamicFont);
+        source->GetImpl().GetFontData().assign(bytes.begin(), bytes.end());
+        source->GetImpl().GetFontNames().push_back(core::string("Stored Face"));
+        const std::string path = folder.path() + "/" + name;
+        SerializedFileWriter writer;
+        writer.AddObject(1, *source);
+        EXPECT_TRUE(writer.WriteToFile(path.c_str()));
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t probe = std::min<size_t>(bytes.size(), 64);
+        dataStart =
+            size_t(std::search(stored.begin(), stored.end(), bytes.begin(), bytes.begin() + probe) - stored.begin());
+        EXPECT_LT(dataStart, stored.size());
+        return path;
+    }
+    Font* Load(const std::string& path)
+    {
+        Font* font = dynamic_cast<Font*>(GetPersistentManager().LoadObject(
+            GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1)));
+        if (font != nullptr)
+            created.push_back(font);
+        return font;
+    }
+    static const UInt8* Draw(FontImpl& impl, unsigned code)
+    {
         int width = 0, rows = 0, pitch = 0;
         Rectf vert;
         float advance = 0;
-        EXPECT_NE(nullptr, impl.RenderGlyph(width, rows, pitch, vert, advance, 'W', 16, 1.0f, 0));
-        dynamic_array<UInt8>& writable = impl.GetFontData();
-        EXPECT_FALSE(impl.IsFontDataMapped());
-        EXPECT_FALSE(MappedFromFile(writable.data(), path));
-        // Bytes of its own are the font's to edit only while no face reads
-        // them (a face made from them keeps reading where they were); the
-        // mapping outlives the copy made for writing.
-        if (!c.mapped)
-            continue;
-        writable.push_back(0);
-        // The faces made before still read the mapped bytes.
-        EXPECT_NE(nullptr, impl.RenderGlyph(width, rows, pitch, vert, advance, 'A', 16, 1.0f, 0));
+        return impl.RenderGlyph(width, rows, pitch, vert, advance, code, 16, 1.0f, 0);
     }
+
+    TempFolder folder;
+};
+
+// A dynamic font read from a file on the local disk keeps its bytes in the
+// file: nothing of them is copied or mapped, and its faces read the glyphs
+// they draw from the file. Read from memory, the bytes are a copy. Either
+// way the font draws, and asking for the bytes gives all of them, after
+// which the faces made before still draw. The file stays open as long as
+// the font or a face of it, and no longer.
+TEST_F(StoredFontFileTest, AFontReadFromALocalFileDrawsFromTheFileWithoutMappingIt)
+{
+    const std::vector<char> bytes = DejaVuBold();
+    ASSERT_GT(bytes.size(), 4096u);
+    size_t dataStart = 0;
+    const std::string path = Store(bytes, "font.assets", dataStart);
+    Font* fromFile = Load(path);
+    ASSERT_NE(fromFile, nullptr);
+    const int withFont = OpenDescriptorsOf(path);
+    Font* fromMemory = NewFont();
+    ASSERT_TRUE(
+        serialize_test::ReadObjectBytes<BinaryReadTransfer>(*fromMemory, serialize_test::WriteObjectBytes(*fromFile)));
+    struct Case
+    {
+        Font* font;
+        bool inFile;
+    };
+    for (const Case& c : {Case{fromFile, true}, Case{fromMemory, false}})
+    {
+        SCOPED_TRACE(c.inFile ? "from the file" : "from memory");
+        FontImpl& impl = c.font->GetImpl();
+        EXPECT_EQ(impl.IsFontDataInFile(), c.inFile);
+        impl.LoadFaceFromFontData();
+        EXPECT_NE(nullptr, Draw(impl, 'W'));
+        EXPECT_FALSE(MappedFromFile(path));
+        const dynamic_array<UInt8>& data = impl.GetFontData();
+        ASSERT_EQ(data.size(), bytes.size());
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const UInt8*>(bytes.data())));
+        EXPECT_FALSE(impl.IsFontDataInFile());
+        // The faces made before still read the file.
+        EXPECT_NE(nullptr, Draw(impl, 'A'));
+    }
+    // The faces hold the file that the font let go.
+    EXPECT_EQ(OpenDescriptorsOf(path), withFont);
+    std::erase(created, fromFile);
+    Object::Delete(fromFile);
+    EXPECT_EQ(OpenDescriptorsOf(path), withFont - 1);
+
+    // Bytes FreeType cannot open (as the font wakes): no face is left
+    // holding the file.
+    const std::string notAFont = Store(std::vector<char>(4096, '\x5A'), "not-a-font.assets", dataStart);
+    Font* font = nullptr;
+    {
+        LogCapture log;
+        font = Load(notAFont);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(1, log.CountMessages("Failed to load font from memory", kLogTypeError));
+    }
+    ASSERT_TRUE(font->GetImpl().IsFontDataInFile());
+    const int withUnreadFont = OpenDescriptorsOf(notAFont);
+    std::erase(created, font);
+    Object::Delete(font);
+    EXPECT_EQ(OpenDescriptorsOf(notAFont), withUnreadFont - 1);
+}
+
+// A font's file cut short under the running player, after the font woke with
+// its faces: whatever then reads the bytes the file lost gives a line naming
+// the font and the file (once, however many glyphs are asked), and empty
+// glyphs or the bytes that were left, never a signal. A glyph table that its
+// directory says runs past the end of the data is named as the font wakes
+// from the file, as from memory.
+TEST_F(StoredFontFileTest, AFontFileCutShortGivesALineAndEmptyGlyphsNotASignal)
+{
+    const std::vector<char> bytes = DejaVuBold();
+    ASSERT_GT(bytes.size(), 4096u);
+    enum Ask
+    {
+        kDraw,
+        kTheBytes,
+        kWriteTheFont,
+    };
+    struct Case
+    {
+        const char* name;
+        Ask ask;
+        size_t kept; // bytes of the font data left in the file
+        std::string line;
+    };
+    const std::string lost = "could not be read from '";
+    const std::string shorter = "', which is shorter than when the font was loaded; ";
+    const Case cases[] = {
+        {"draw", kDraw, 0, "glyphs it cannot read are drawn empty"},
+        {"draw from a cut inside the data", kDraw, 4096, "glyphs it cannot read are drawn empty"},
+        {"bytes", kTheBytes, 1000, "the font keeps the bytes before them"},
+        {"write", kWriteTheFont, 0, "the font keeps the bytes before them"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        size_t dataStart = 0;
+        const std::string path = Store(bytes, (std::string(c.name) + ".assets").c_str(), dataStart);
+        Font* font = Load(path);
+        ASSERT_NE(font, nullptr);
+        FontImpl& impl = font->GetImpl();
+        // The font woke with its faces.
+        ASSERT_TRUE(impl.IsFontDataInFile());
+        ASSERT_NE(nullptr, Draw(impl, 'W'));
+        ASSERT_EQ(0, truncate(path.c_str(), off_t(dataStart + c.kept)));
+        LogCapture log;
+        switch (c.ask)
+        {
+        case kDraw:
+            EXPECT_EQ(nullptr, Draw(impl, 'A'));
+            EXPECT_EQ(nullptr, Draw(impl, 'B'));
+            break;
+        case kTheBytes:
+            EXPECT_EQ(c.kept, impl.GetFontData().size());
+            EXPECT_FALSE(impl.IsFontDataInFile());
+            break;
+        case kWriteTheFont:
+            EXPECT_FALSE(serialize_test::WriteObjectBytes(*font).empty());
+            break;
+        }
+        const std::string named = "Font '" + std::string(font->GetName()) + "': ";
+        int lines = 0;
+        for (const LogCapture::Message& message : log.messages)
+            if (message.type == kLogTypeError && message.text.find(lost + path + shorter + c.line) != std::string::npos)
+            {
+                ++lines;
+                EXPECT_EQ(0u, message.text.find(named)) << message.text;
+            }
+        EXPECT_EQ(1, lines) << (log.messages.empty() ? std::string() : log.messages.front().text);
+        if (c.ask == kTheBytes)
+            EXPECT_EQ(1, log.CountMessages(named + std::to_string(bytes.size() - c.kept) + " bytes of its data at " +
+                                               std::to_string(c.kept) + " " + lost,
+                                           kLogTypeError));
+    }
+
+    // The glyph table's directory entry read through the file.
+    auto u16 = [&](size_t at) { return size_t(UInt8(bytes[at])) << 8 | UInt8(bytes[at + 1]); };
+    auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    size_t glyfRecord = 0;
+    for (size_t i = 0, tables = u16(4); i < tables; ++i)
+        if (std::string(bytes.begin() + 12 + 16 * i, bytes.begin() + 16 + 16 * i) == "glyf")
+            glyfRecord = 12 + 16 * i;
+    ASSERT_NE(0u, glyfRecord);
+    const size_t glyfOffset = u32(glyfRecord + 8), claimed = bytes.size() - glyfOffset + 4096;
+    std::vector<char> damaged = bytes;
+    for (size_t k = 0; k < 4; ++k)
+        damaged[glyfRecord + 12 + k] = char((claimed >> (8 * (3 - k))) & 0xFF);
+    size_t dataStart = 0;
+    const std::string path = Store(damaged, "damaged.assets", dataStart);
+    LogCapture log;
+    Font* font = Load(path);
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->GetImpl().IsFontDataInFile());
+    EXPECT_EQ(1, log.CountMessages("m_FontData the glyph table (" + std::to_string(claimed) + " bytes from offset " +
+                                       std::to_string(glyfOffset) + ") runs past the end of the font data (" +
+                                       std::to_string(bytes.size()) + " bytes); its glyphs are drawn empty",
+                                   kLogTypeError));
 }
 } // namespace font_dynamic_tests

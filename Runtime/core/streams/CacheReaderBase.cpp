@@ -14,7 +14,7 @@ void* CacheWriterBase::GetAddressOfMemory()
     return nullptr;
 }
 
-bool CacheReaderBase::MapRange(UInt64, UInt64, MappedFileRange&)
+bool CacheReaderBase::OpenRange(UInt64, UInt64, FileByteRange&)
 {
     return false;
 }

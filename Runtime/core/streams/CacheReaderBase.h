@@ -3,7 +3,7 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/strings/CoreString.h"
 
-class MappedFileRange;
+class FileByteRange;
 
 // A block source of CachedStreamReader: hands out one block of the file or
 // buffer at a time. Blocks are GetCacheSize() bytes; the last may be short.
@@ -30,11 +30,11 @@ public:
     // were handed out as zeros); clears the mark. The stream turns it into
     // its error flag.
     virtual bool TakeReadFailure() { return false; }
-    // Maps [position, position + size) of the source's file read-only in
-    // place of reading it, where the source is a file on the local disk
-    // whose bytes at position are the data as stored; false (nothing mapped)
-    // elsewhere: the caller reads the bytes instead.
-    virtual bool MapRange(UInt64 position, UInt64 size, MappedFileRange& mapping);
+    // Opens [position, position + size) of the source's file for reads on
+    // demand in place of reading it now, where the source is a file on the
+    // local disk whose bytes at position are the data as stored; false
+    // (nothing open) elsewhere: the caller reads the bytes instead.
+    virtual bool OpenRange(UInt64 position, UInt64 size, FileByteRange& range);
 };
 
 // A block sink of CachedStreamWriter.

@@ -244,11 +244,11 @@ void CachedStreamReader::Read(void* destination, UInt64 size)
     }
 }
 
-bool CachedStreamReader::MapNext(UInt64 size, MappedFileRange& mapping)
+bool CachedStreamReader::OpenNext(UInt64 size, FileByteRange& range)
 {
     if (m_Cacher == nullptr || m_HasError || size == 0 || size > GetRemainingBytes())
         return false;
-    if (!m_Cacher->MapRange(GetPosition(), size, mapping))
+    if (!m_Cacher->OpenRange(GetPosition(), size, range))
         return false;
     Skip(size);
     return true;

@@ -82,11 +82,11 @@ public:
     // A read of any length; whole blocks go straight from the source.
     void Read(void* destination, UInt64 size);
     void Skip(UInt64 size);
-    // Maps the next size bytes of the source's file in place of reading them
-    // (see CacheReaderBase::MapRange) and moves past them; false, with the
-    // position unchanged, when the source cannot map them or they run past
-    // the range or the file.
-    bool MapNext(UInt64 size, MappedFileRange& mapping);
+    // Opens the next size bytes of the source's file for reads on demand in
+    // place of reading them (see CacheReaderBase::OpenRange) and moves past
+    // them; false, with the position unchanged, when the source cannot open
+    // them or they run past the range or the file.
+    bool OpenNext(UInt64 size, FileByteRange& range);
     // Rounds the position up to a multiple of 4 (unchecked).
     void Align()
     {
