@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "Runtime/core/compression/Lz4Compressor.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
@@ -1057,8 +1060,8 @@ TEST(SampleDataBuilderTest, UnresolvedSceneReferencesNameTheirLineAndTheChoices)
 }
 
 // "scriptStatistics" turns the script host's statistics overlay on in the
-// stored host (a field the host has, or the write fails); a value that is
-// no truth value is named at its line.
+// stored host: the scene the player loads has its host with the flag as the
+// setting gives it; a value that is no truth value is named at its line.
 TEST(SampleDataBuilderTest, TheScriptStatisticsSettingReachesTheHost)
 {
     const TempFolder temp("dazaz-sample-statistics");
@@ -1072,14 +1075,56 @@ TEST(SampleDataBuilderTest, TheScriptStatisticsSettingReachesTheHost)
     std::string error;
     EXPECT_FALSE(ReadSampleProject(folder, project, error));
     EXPECT_EQ("ProjectSettings.txt:3: bad value 'often' for setting 'scriptStatistics'", error);
-    std::ofstream(folder + "/ProjectSettings.txt") << "scenes = A\nstartupScripts = main\nscriptStatistics = true\n";
-    SampleProject shown;
-    error.clear();
-    ASSERT_TRUE(ReadSampleProject(folder, shown, error)) << error;
-    EXPECT_TRUE(shown.scriptStatistics);
-    EXPECT_EQ(0u, shown.settings.count("scriptStatistics"));
-    ASSERT_TRUE(WriteSampleData(shown, folder + "/Data", error)) << error;
     SampleProject sample;
     ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, sample, error)) << error;
     EXPECT_FALSE(sample.scriptStatistics);
+
+    ASSERT_TRUE(ScriptWorld::StartRuntime("sampledatabuilder_tests"));
+    for (const char* setting : {"true", "false", ""})
+    {
+        SCOPED_TRACE(setting);
+        std::ofstream(folder + "/ProjectSettings.txt")
+            << "scenes = A\nstartupScripts = main\n"
+            << (*setting != '\0' ? std::string("scriptStatistics = ") + setting + "\n" : std::string());
+        SampleProject shown;
+        error.clear();
+        ASSERT_TRUE(ReadSampleProject(folder, shown, error)) << error;
+        EXPECT_EQ(0u, shown.settings.count("scriptStatistics"));
+        const std::string data = folder + "/Data-" + setting;
+        ASSERT_TRUE(WriteSampleData(shown, data, error)) << error;
+
+        // The scene read and woken as the player's loader does; the host
+        // does not start the script engine here.
+        ScriptWorld world;
+        world.Start();
+        CreatePathNamePersistentManager();
+        JsEngineHost::SetStartFailed(true);
+        std::set<InstanceID> before;
+        const InstanceIDMap& objects = *GetInstanceIDMap();
+        for (auto it = objects.begin(); it != objects.end(); ++it)
+            before.insert(it->key);
+        EXPECT_EQ(0, GetPersistentManager().LoadFileCompletely(core::string((data + "/level0").c_str())));
+        std::vector<InstanceID> loaded;
+        std::vector<JsEngineHost*> hosts;
+        for (auto it = objects.begin(); it != objects.end(); ++it)
+        {
+            if (before.count(it->key) != 0)
+                continue;
+            loaded.push_back(it->key);
+            if (auto* behaviour = dynamic_cast<MonoBehaviour*>(it->value))
+                if (auto* host = ro2ded::As<JsEngineHost>(static_cast<System::Object*>(behaviour->GetInstance())))
+                    hosts.push_back(host);
+        }
+        ASSERT_EQ(1u, hosts.size());
+        EXPECT_EQ(std::string(setting) == "true", hosts[0]->showStatistics);
+        JsEngineHost::SetStartFailed(false);
+        for (InstanceID id : loaded)
+            if (auto* go = dynamic_cast<GameObject*>(GetInstanceIDMap()->FindObject(id)))
+                DestroyGameObjectHierarchy(*go);
+        for (InstanceID id : loaded)
+            if (Object* object = GetInstanceIDMap()->FindObject(id))
+                Object::Delete(object);
+        CleanupPersistentManager();
+        world.Stop();
+    }
 }
