@@ -303,6 +303,10 @@ void Texture::QueueStreamedUpload(UInt32 uploadFlags)
     r->fileOffset = m_StreamData.offset;
     r->streamSize = m_StreamData.size;
     r->hasMipMaps = HasMipMap();
+    // The level count a 2D texture passes; 2D arrays and volumes would pass
+    // their mip count, but their PrepareUpload sizes the read by the
+    // request's mip count and nothing reads the level count, so every class
+    // passes 0.
     PrepareUpload(r, 0);
     const AsyncUploadFence fence = manager.QueueUpload(r);
     m_UploadRequest = fence.request;
@@ -395,10 +399,15 @@ int Texture::GetMasterTextureLimit()
 
 void Texture::ReloadAll(bool unload, bool load, bool force)
 {
-    for (Object* object : texture::AllTextures())
+    // Each texture is resolved through its id as the walk reaches it: one
+    // that an earlier texture's reload destroyed is loaded again from its
+    // file, or (made at run time) passed over.
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Texture::GetClassTypeRecord(), ids, false);
+    for (InstanceID id : ids)
     {
-        Texture* t = static_cast<Texture*>(object);
-        if (texture::IsProceduralTexture(t))
+        Texture* t = PPtr<Texture>::FromInstanceID(id).Get();
+        if (t == nullptr || texture::IsProceduralTexture(t))
             continue;
         if (unload)
             t->UnloadFromGpu(force);

@@ -109,7 +109,9 @@ protected:
     Vector2f m_TexelSize{1.0f, 1.0f};
     int m_MipCount = 1;
     StreamingInfo m_StreamData;
-    // The streamed-pixel upload queued while loading (request, version).
+    // The streamed-pixel upload queued while loading (request, version). The
+    // fence kept is the request's version at queueing, which the upload
+    // manager keeps in 32 bits: a wider field would hold the same value.
     void* m_UploadRequest = nullptr;
     UInt32 m_UploadVersion = 0;
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
@@ -15,6 +16,28 @@
 namespace texture_base_tests
 {
 using TextureBaseTest = TextureTest;
+
+// A texture whose unloading destroys its partner first, which no engine
+// texture does: it shows where a reload of every texture reaches one that was
+// destroyed on the way.
+class PartnerDestroyingTexture : public Texture2D
+{
+    REGISTER_CLASS(PartnerDestroyingTexture, Texture2D);
+
+public:
+    PartnerDestroyingTexture(MemoryLabel label, ObjectCreationMode mode) : Texture2D(label, mode) {}
+    void UnloadFromGpu(bool force) override
+    {
+        ++unloads;
+        if (Object* other = GetInstanceIDMap()->FindObject(partner))
+            Object::Delete(other);
+        Texture2D::UnloadFromGpu(force);
+    }
+    InstanceID partner = kInstanceIDNone;
+    static int unloads;
+};
+int PartnerDestroyingTexture::unloads = 0;
+IMPLEMENT_REGISTER_CLASS(PartnerDestroyingTexture, 9931, 0);
 } // namespace texture_base_tests
 
 using namespace texture_base_tests;
@@ -56,6 +79,31 @@ TEST_F(TextureBaseTest, MasterTextureLimitReloadsOnlyOnChange)
     Texture::SetTexturesReloadedListener(nullptr);
     Object::Delete(volume);
     Object::Delete(readable);
+}
+
+// The device's reload of its textures resolves each texture as it reaches
+// it: a texture destroyed by an earlier one's reload is passed over, not
+// reloaded through what is left of it.
+TEST_F(TextureBaseTest, ATextureDestroyedDuringTheDevicesReloadIsPassedOver)
+{
+    RenderTexture::InstallBackBufferActivation();
+    auto* first = CreateObject<PartnerDestroyingTexture>();
+    auto* second = CreateObject<PartnerDestroyingTexture>();
+    for (PartnerDestroyingTexture* texture : {first, second})
+        ASSERT_TRUE(texture->InitTexture(8, 8, 4, 0, 1, -1, 0));
+    const InstanceID firstID = first->GetInstanceID(), secondID = second->GetInstanceID();
+    first->partner = secondID;
+    second->partner = firstID;
+    PartnerDestroyingTexture::unloads = 0;
+    device.Clear();
+    device.ReloadResources(4);
+    // Whichever the walk reached first destroyed the other and was uploaded
+    // again; the other was not touched.
+    EXPECT_EQ(1, PartnerDestroyingTexture::unloads);
+    EXPECT_EQ(1u, device.uploads.size());
+    EXPECT_NE(GetInstanceIDMap()->FindObject(firstID) == nullptr, GetInstanceIDMap()->FindObject(secondID) == nullptr);
+    SetBackBufferActivation(nullptr);
+    SetGfxTextureReloader(nullptr);
 }
 
 TEST_F(TextureBaseTest, ExtractImageDecodesCompressedLevels)
