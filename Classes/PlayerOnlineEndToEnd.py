@@ -16,13 +16,17 @@ the harbour of both are printed); the two fresh runs writing the same harbour
 frames (counted from the harbour's first frame) and sound; the first run's
 harbour drawn as the offline game (the player on its own data with the same
 options) draws it, but for what moves on the game clock and the notice; and
-a road whose content server's port refuses connections showing its retry
-dialog over the loading screen. Both servers are
-stopped at the end, also when a check fails.
+a road against a game server staged to close 30 frames after the scene
+arrived (--close-after, as ONLINE_GAME_SERVER=close-after:30 of
+tools/run.sh --online), which the harbour's lines and the run's verdict
+(tools/online-verdict.sh) say; and a road whose content server's port
+refuses connections showing its retry dialog over the loading screen. The
+servers are stopped at the end, also when a check fails.
 
     PlayerOnlineEndToEnd.py <player> <data builder> <script glue> <sample folder>
                             <content server tool> <game server tool>
                             <frame check tool> <run options> <schedule> <work folder>
+                            <online verdict>
 """
 import hashlib
 import os
@@ -170,6 +174,60 @@ def check_retry_dialog(player, builder, glue, sample, frame_check, work):
         road.fail("refused road: the dialog's 'Quit' did not end the run")
 
 
+# A game server staged to close the connection when the harbour reports
+# its frame 30, as tools/run.sh --online starts it for
+# ONLINE_GAME_SERVER=close-after:30.
+STAGED_CLOSE = 30
+CLOSED = ("Harbour Lights: the game server closed the connection (reason 7: the server closed the connection); "
+          "the game is offline")
+
+
+def check_staged_close(player, content_tool, content, content_port, game_tool, schedule, run_options, verdict, work,
+                       bundle):
+    """The road into the harbour against a game server staged to close 30
+    frames after the scene arrived: the harbour logs in, the scene arrives,
+    the server closes when the harbour reports its frame 30 and the harbour
+    goes offline; the run's verdict says the failure was staged."""
+    folder = os.path.join(work, "staged-close")
+    home = os.path.join(folder, "home")
+    os.makedirs(home)
+    log = os.path.join(folder, "game-server.log")
+    content_server = game_server = None
+    try:
+        content_server, _ = start([sys.executable, content_tool, content, str(content_port)], "content server")
+        game_server, game_port = start([game_tool, "--schedule", schedule, "--close-after", str(STAGED_CLOSE),
+                                        "--log", log], "game server")
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        status, console = road.run([player, "-bundle", bundle, "-app-home", home, "--frames", str(FRAMES)] +
+                                   options_of(run_options, folder, frames=False) +
+                                   ["-game-server", "127.0.0.1:%d" % game_port], env, timeout=300)
+    finally:
+        road.stop(content_server)
+        road.stop(game_server)
+    lines = console.splitlines()
+    order = [GAME_LINES[0], "GameMain: the scene Harbour arrived", CLOSED]
+    found = [next((n for n, line in enumerate(lines) if line.startswith(want)), -1) for want in order]
+    if status != 0 or -1 in found or found != sorted(found):
+        road.fail("staged close: expected %s in that order (the player exited with %d):\n%s" % (order, status, console))
+    with open(log) as source:
+        served = [line.rstrip("\n") for line in source]
+    if "received a text message (51): frame %d" % STAGED_CLOSE not in served or \
+            "closed the connection in the game's frame %d" % STAGED_CLOSE not in served:
+        road.fail("staged close: the game server did not close at the harbour's frame %d:\n%s" %
+                  (STAGED_CLOSE, "\n".join(served)))
+    console_file = os.path.join(folder, "console.txt")
+    with open(console_file, "w") as out:
+        out.write(console)
+    judged = subprocess.run(["bash", verdict, console_file, str(status)], capture_output=True, text=True,
+                            env=dict(os.environ, ONLINE_GAME_SERVER="close-after:%d" % STAGED_CLOSE))
+    said = "the game server failed the harbour as staged (ONLINE_GAME_SERVER=close-after:%d): %s" % (
+        STAGED_CLOSE, CLOSED[len("Harbour Lights: "):])
+    if judged.returncode != 1 or said not in judged.stderr:
+        road.fail("staged close: the verdict exits %d and says:\n%s" % (judged.returncode,
+                                                                        judged.stdout + judged.stderr))
+
+
 def press_frames(options):
     """The frames in which the run options' touches begin."""
     touches = options[options.index("-touch") + 1] if "-touch" in options else ""
@@ -228,8 +286,8 @@ def bundle_requests(log):
 
 
 def main():
-    (player, builder, glue, sample, content_tool, game_tool, frame_check_tool, run_options, schedule,
-     work) = sys.argv[1:11]
+    (player, builder, glue, sample, content_tool, game_tool, frame_check_tool, run_options, schedule, work,
+     verdict) = sys.argv[1:12]
     # Its process ends with this script's, when its input closes.
     frame_check = road.FrameCheck(frame_check_tool)
     shutil.rmtree(work, ignore_errors=True)
@@ -388,6 +446,8 @@ def main():
         road.stop(content_server)
         road.stop(game_server)
 
+    check_staged_close(player, content_tool, content, content_port, game_tool, schedule, run_options, verdict, work,
+                       bundle)
     check_retry_dialog(player, builder, glue, sample, frame_check, work)
 
     with open(game_log) as source:

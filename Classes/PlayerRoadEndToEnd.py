@@ -204,6 +204,10 @@ def check_loading_screen(frame_check, frames, label):
 # middle of the screen, the message in white in its upper part and the
 # buttons' light blue faces below it (one button is centred).
 DIALOG_BACKING = ["45", "447", "705", "887"]
+# Below the buttons, where the loading screen's status line lies: the
+# backing alone, opaque, nothing of the status line through it or beside it.
+DIALOG_BACKING_COLOUR = ["25", "41", "77"]
+DIALOG_STATUS_BAND = ["25", "835", "725", "925"]
 DIALOG_TEXT_BAND = ["60", "560", "690", "640"]
 DIALOG_BUTTONS = {1: ["255", "749", "495", "829"], 2: ["105", "749", "645", "829"]}
 BUTTON_FACE = ["115", "158", "255"]
@@ -225,6 +229,10 @@ def check_dialog(frame_check, frame, buttons, label):
     status, output = frame_check.run(["mean", frame, "inside"] + DIALOG_BACKING)
     if status != 0 or float(output.split()[0]) > 90.0:
         fail("%s: the dialog's backing is not drawn in %s: %s" % (label, frame, output))
+    status, output = frame_check.run(["near", frame] + DIALOG_BACKING_COLOUR + ["6", "inside"] + DIALOG_STATUS_BAND)
+    if status != 0 or float(output.split()[1]) < 100.0:
+        fail("%s: the loading screen's status line shows through or beside the dialog in %s: %s of the band is "
+             "the backing" % (label, frame, output.strip()))
 
 
 def main():

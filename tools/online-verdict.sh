@@ -4,7 +4,10 @@
 # (the road's dialogs, exceptions, the version files' fetches), then exits 0
 # only when the player ended well, the harbour's scene arrived and the game
 # server served it: a harbour that went offline, or dropped what the game
-# server sent, played, but not online.
+# server sent, played, but not online. With ONLINE_GAME_SERVER set in the
+# environment (tools/run.sh --online --help), the failure was staged: the
+# verdict names the stage with the failure, and says so when the stage's
+# failure did not come.
 #
 #     bash tools/online-verdict.sh <console file> <the player's exit status>
 set -euo pipefail
@@ -35,7 +38,17 @@ fi
 # The harbour's own lines when the game server failed it: it went offline,
 # or what the server sent could not be used.
 server_failed='^Harbour Lights: (.*; the game is offline$|the game server.s .*(not understood|dropped)|[0-9]+ of the game server.s [0-9]+ messages were not understood)'
+stage=${ONLINE_GAME_SERVER:-}
 if grep -qE "$server_failed" "$console"; then
-    echo "run.sh: the game server failed the harbour, which did not play online as asked ($(grep -m1 -E "$server_failed" "$console" | sed 's/^Harbour Lights: //')); see $console" >&2
+    failure=$(grep -m1 -E "$server_failed" "$console" | sed 's/^Harbour Lights: //')
+    if [ -n "$stage" ]; then
+        echo "run.sh: the game server failed the harbour as staged (ONLINE_GAME_SERVER=$stage): $failure; see $console" >&2
+    else
+        echo "run.sh: the game server failed the harbour, which did not play online as asked ($failure); see $console" >&2
+    fi
+    exit 1
+fi
+if [ -n "$stage" ]; then
+    echo "run.sh: ONLINE_GAME_SERVER=$stage staged a game-server failure, but the harbour played online to the end of the run; see $console" >&2
     exit 1
 fi

@@ -45,8 +45,18 @@ usage: bash tools/run.sh [--online] [player options]
              It prints the road's and the game's console lines and every line
              that says what failed, and exits non-zero when the player failed
              or the harbour was not reached (no "GameMain: the scene Harbour
-             arrived" line). ONLINE_CONTENT_REQUESTS=N in the environment lets
-             the content server answer N requests and then stop (an outage).
+             arrived" line) or the game server failed the harbour (it went
+             offline). To stage an outage, in the environment:
+               ONLINE_CONTENT_REQUESTS=N        the content server answers N
+                                                requests and then stops
+               ONLINE_GAME_SERVER=refuse        the game server refuses the login
+               ONLINE_GAME_SERVER=close-after:N the game server closes the
+                                                connection when the harbour
+                                                reports its frame N (N frames
+                                                after the scene arrived)
+               ONLINE_GAME_SERVER=absent        no game server: the harbour's
+                                                port has nothing listening
+             The other options go to the player (-game-server is run.sh's).
 
 HELP
 }
@@ -69,6 +79,35 @@ if [ "${1:-}" != "--online" ]; then
     exec "$BUILD_DIR/Classes/dazaz-player" "$@"
 fi
 shift
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+    online_help
+    exit 0
+fi
+# The staged game-server failure, checked before anything is built.
+game_server_options=()
+case "${ONLINE_GAME_SERVER:-}" in
+'') ;;
+refuse) game_server_options=(--refuse-login) ;;
+close-after:*)
+    frames=${ONLINE_GAME_SERVER#close-after:}
+    if ! [[ "$frames" =~ ^[1-9][0-9]{0,8}$ ]]; then
+        echo "run.sh: ONLINE_GAME_SERVER=$ONLINE_GAME_SERVER: close-after takes a frame number from 1 to 999999999" >&2
+        exit 2
+    fi
+    game_server_options=(--close-after "$frames")
+    ;;
+absent) ;;
+*)
+    echo "run.sh: ONLINE_GAME_SERVER='$ONLINE_GAME_SERVER' is none of refuse, close-after:N and absent" >&2
+    exit 2
+    ;;
+esac
+for option in "$@"; do
+    if [ "$option" = "-game-server" ]; then
+        echo "run.sh: the online run names its own game server; stage a failure with ONLINE_GAME_SERVER (--online --help)" >&2
+        exit 2
+    fi
+done
 
 bash tools/build.sh --target dazaz-player dazaz-game-server
 OUT=$BUILD_DIR/online
@@ -116,12 +155,21 @@ content_limit=()
 [ -n "${ONLINE_CONTENT_REQUESTS:-}" ] && content_limit=(--stop-after "$ONLINE_CONTENT_REQUESTS")
 python3 tools/content-server.py "$OUT/content" 0 "${content_limit[@]}" > "$OUT/content-server.out" 2> "$OUT/content-server.log" &
 content_pid=$!
-"$BUILD_DIR/tools/GameServer/dazaz-game-server" --schedule tools/online-schedule.txt \
-    --log "$OUT/game-server.log" > "$OUT/game-server.out" &
-game_pid=$!
+rm -f "$OUT/game-server.log" "$OUT/game-server.out"
+if [ "${ONLINE_GAME_SERVER:-}" != absent ]; then
+    "$BUILD_DIR/tools/GameServer/dazaz-game-server" --schedule tools/online-schedule.txt "${game_server_options[@]}" \
+        --log "$OUT/game-server.log" > "$OUT/game-server.out" &
+    game_pid=$!
+fi
 content_port=$(wait_for_port "$OUT/content-server.out" "$content_pid" "content server")
-game_port=$(wait_for_port "$OUT/game-server.out" "$game_pid" "game server")
-echo "run.sh: content server on 127.0.0.1:$content_port, game server on 127.0.0.1:$game_port"
+if [ -n "$game_pid" ]; then
+    game_port=$(wait_for_port "$OUT/game-server.out" "$game_pid" "game server")
+    echo "run.sh: content server on 127.0.0.1:$content_port, game server on 127.0.0.1:$game_port"
+else
+    # A port the system gave and took back: nothing listens on it.
+    game_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    echo "run.sh: content server on 127.0.0.1:$content_port, no game server (127.0.0.1:$game_port has nothing listening)"
+fi
 
 "$BUILD_DIR/tools/SampleDataBuilder/dazaz-sample-data" --script "$BUILD_DIR/game/JsRuntime/generated/JsBindings.js" \
     --road sample/Road --content "$OUT/content" --content-host "127.0.0.1:$content_port" sample \

@@ -3,6 +3,8 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IWWWStream.h"
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(AudioClip, 83, 0);
 
@@ -63,8 +65,17 @@ void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
                                                   SoundHandleAPI::kLoadStateOpeningContainer);
         return;
     }
-    if ((mode & 2) == 0 && m_PreloadAudioData && !(GetCreationMode() & FMOD_CREATESTREAM))
+    const bool preloads = m_PreloadAudioData && !(GetCreationMode() & FMOD_CREATESTREAM);
+    if ((mode & 2) == 0 && preloads)
         ReloadSound();
+    // The sound manager named the resource it could not open; which clip of
+    // which file goes without its sound is said once, here, where the clip
+    // is loaded (every play tries again, silently counted).
+    if (preloads && !IsAudioDisabled() && m_ExtensionData == nullptr && !m_Resource.m_Source.empty() &&
+        !m_Sound.IsValid())
+        ReportStoredValue(*this, "m_Resource",
+                          FormatString("'%s' cannot be opened: the clip has no sound, and what plays it stays silent",
+                                       m_Resource.m_Source.c_str()));
 }
 
 bool AudioClip::SetRecordSound(SoundHandle::Instance* instance)

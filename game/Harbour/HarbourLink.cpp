@@ -26,6 +26,7 @@ namespace harbour_link
 // main thread's alone (the connection's events are pumped there).
 std::multimap<int32_t, HarbourLink::Item> gItems;
 constexpr const char* kTidePrefix = "tide ";
+constexpr const char* kReportPrefix = "report ";
 constexpr const char* kEndPrefix = "schedule end ";
 // The connection's reason when no connect attempt succeeded.
 constexpr int32_t kNoConnection = 3;
@@ -139,15 +140,18 @@ void HarbourLink::GoOffline(const std::string& why)
     failed = true;
     online = false;
     harbour_link::Say(why + "; the game is offline");
-    // Before the first frame the script still brings the tide in itself: it
-    // looks for the link's object by name.
     // The game that went offline before its first frame plays as an offline
-    // one: nothing of the server's applies.
+    // one: nothing of the server's applies, and the scripts, which look for
+    // the link's object by name then, bring the tide in themselves and show
+    // that the game is offline. Later the scripts are told.
     if (frame == 0)
     {
         get_gameObject()->set_name(System::String::New(kOfflineObjectName));
         harbour_link::gItems.clear();
     }
+    else if (JsEngineHost::IsReady())
+        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New(kOfflineFunction),
+                                                      System::String::New(why));
     if (client != nullptr)
         client->Close();
 }
@@ -164,6 +168,15 @@ void HarbourLink::OnData(System::Object* payload)
         return;
     }
     Item item;
+    const std::string reportPrefix = harbour_link::kReportPrefix;
+    if (line.rfind(reportPrefix, 0) == 0 &&
+        harbour_link::ParseWhole(line.substr(reportPrefix.size()), 1, 1000000000, item.frame))
+    {
+        item.report = true;
+        ++arrived;
+        harbour_link::gItems.emplace(item.frame, item);
+        return;
+    }
     item.tide = true;
     const size_t space = line.find(' ', std::string(harbour_link::kTidePrefix).size());
     const size_t start = std::string(harbour_link::kTidePrefix).size();
@@ -262,6 +275,12 @@ void HarbourLink::Update()
 
 void HarbourLink::Apply(const Item& item)
 {
+    if (item.report)
+    {
+        if (online && client != nullptr)
+            client->SendText(System::String::New("frame " + std::to_string(frame)));
+        return;
+    }
     if (item.tide)
     {
         if (JsEngineHost::IsReady())

@@ -21,9 +21,12 @@ struct String;
 // there for the server's schedule, so that every message is applied in the
 // frame it names whatever the network's timing. A tide message sets the
 // tide the script brings in ("tideMessage(level)"), a notice shows in the
-// screen's top panel for kNoticeFrames frames, and each lamp press goes to
-// the server as a text message. A server that cannot be reached, refuses
-// the login or goes away leaves the game offline, with a console line.
+// screen's top panel for kNoticeFrames frames, a report request is answered
+// in its frame with the text "frame <n>", and each lamp press goes to the
+// server as a text message. A server that cannot be reached, refuses the
+// login or goes away leaves the game offline, with a console line; the
+// scripts hear of it ("gameServerOffline(why)", or before their first frame
+// the object's offline name).
 struct HarbourLink : DazazEngine::MonoBehaviour
 {
     static constexpr const char* kOption = "game-server";
@@ -32,6 +35,7 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     static constexpr const char* kObjectName = "GameServerLink";
     static constexpr const char* kOfflineObjectName = "GameServerLinkOffline";
     static constexpr const char* kTideFunction = "tideMessage";
+    static constexpr const char* kOfflineFunction = "gameServerOffline";
     static constexpr int32_t kNoticeFrames = 90;
     // What one frame applies at most of the server's messages.
     static constexpr int32_t kMaxAppliedPerFrame = 16;
@@ -45,6 +49,8 @@ struct HarbourLink : DazazEngine::MonoBehaviour
     struct Item
     {
         bool tide = false;
+        // Asks for the text "frame <n>" in the item's frame.
+        bool report = false;
         int32_t frame = 0;
         int32_t level = 0;
         std::string text;

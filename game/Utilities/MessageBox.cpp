@@ -132,6 +132,49 @@ void MessageBox::OnSecondClicked()
 
 namespace message_box
 {
+// Whether the text takes one line of the label (with the label's font, size
+// and width).
+bool FitsOneLine(UILabel* label, const std::u16string& text)
+{
+    System::String* wrapped = nullptr;
+    return label->Wrap(System::String::New(text), wrapped) && wrapped != nullptr &&
+           std::u16string(wrapped->GetChars(), static_cast<size_t>(wrapped->get_Length())).find(u'\n') ==
+               std::u16string::npos;
+}
+
+// The text with the blanks where its lines end turned into line feeds, so
+// that the label shows it broken between words: the label's own wrapping
+// breaks a line at the character that overflows it, inside a word. A word
+// longer than a line is left to that wrapping. Without a font nothing is
+// measured and the text stays as it is.
+System::String* BreakBetweenWords(UILabel* label, System::String* text)
+{
+    if (text == nullptr || !Alive(label) || !Alive(label->get_currentFont()))
+        return text;
+    std::u16string chars(text->GetChars(), static_cast<size_t>(text->get_Length()));
+    size_t lineStart = 0;
+    size_t lastBlank = std::u16string::npos;
+    for (size_t at = 0; at <= chars.size(); ++at)
+    {
+        const bool end = at == chars.size();
+        if (!end && chars[at] != u' ' && chars[at] != u'\n')
+            continue;
+        if (lastBlank != std::u16string::npos && !FitsOneLine(label, chars.substr(lineStart, at - lineStart)))
+        {
+            chars[lastBlank] = u'\n';
+            lineStart = lastBlank + 1;
+        }
+        if (!end && chars[at] == u'\n')
+        {
+            lineStart = at + 1;
+            lastBlank = std::u16string::npos;
+        }
+        else
+            lastBlank = at;
+    }
+    return System::String::New(chars);
+}
+
 // The loader's and the start-up's dialogs come before the UI may be up (the
 // start-up road reports its faults before any scene has a UI camera) and in
 // builds without the prefab: their text then goes to the log, as it does
@@ -149,6 +192,8 @@ void ShowDialog(System::String* message, DialogAction* onFirst, DialogAction* on
     // What the road tells the player on screen is in the console too.
     GameLog::Log(System::String::New("Message box: " + ro2ded::ToUtf8(message)));
     MessageBox::Show(message, onFirst, onSecond, messagePivot, firstText, secondText);
+    UILabel* label = MessageBox::instance->messageLabel;
+    label->set_text(BreakBetweenWords(label, message));
 }
 } // namespace message_box
 

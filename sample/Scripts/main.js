@@ -4,9 +4,10 @@
 // script objects, turns the crate on the quay two degrees and writes the
 // frame count into the label. The tide, a value of the script's own, comes in
 // over a quarter of a second through the tweening library: to level 10 on the
-// first frame, or online to the level of the game server's tide message.
+// first frame, or online to the level of the game server's tide message. A
+// game that was online and lost its game server says so in the label.
 var harbour = { frames: 0, lastFrame: -1, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0,
-                lampStarted: false, lampListeners: [], frameListeners: [] };
+                offline: false, lampStarted: false, lampListeners: [], frameListeners: [] };
 
 // The harbour's frame number as seen from anywhere in a frame: an event the
 // interface or the physics hands over before this frame's own step (the order
@@ -76,6 +77,11 @@ function bringInTheTide(level) {
 function tideMessage(level) {
     bringInTheTide(level);
 }
+// The game server went away (or refused the login) after the first frame;
+// why is the console's line.
+function gameServerOffline(why) {
+    harbour.offline = true;
+}
 
 function jsOnFrame() {
     harbour.frames += 1;
@@ -86,14 +92,16 @@ function jsOnFrame() {
         harbour.crate = DazazEngine.GameObject.Find('Crate');
         var label = DazazEngine.GameObject.Find('FrameLabel');
         harbour.label = label ? label.transform.GetComponent('TextMesh') : null;
-        // Online, the game server sets the tide (tideMessage).
+        // Online, the game server sets the tide (tideMessage). A link that
+        // failed before this frame goes by another name.
         if (!DazazEngine.GameObject.Find('GameServerLink'))
             bringInTheTide(10);
+        harbour.offline = !!DazazEngine.GameObject.Find('GameServerLinkOffline');
     }
     if (harbour.crate)
         harbour.crate.transform.Rotate(0, 2, 0);
     if (harbour.label)
-        harbour.label.text = 'Frame ' + harbour.frames;
+        harbour.label.text = 'Frame ' + harbour.frames + (harbour.offline ? ', offline' : '');
     for (var i = 0; i < harbour.turning.length; ++i)
         harbour.turning[i].update();
     for (var j = 0; j < harbour.frameListeners.length; ++j)

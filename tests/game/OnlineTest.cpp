@@ -131,6 +131,14 @@ int NoticePixels(const Image& frame)
                        { return std::abs(p[0] - 77) < 12 && std::abs(p[1] - 51) < 12 && std::abs(p[2] - 15) < 12; });
 }
 
+// The label's cyan (0.3, 1, 1) right of where its "Frame NN" ends: the
+// word the scripts add when the game went offline.
+int OfflineWordPixels(const Image& frame)
+{
+    return CountPixels(frame, Rect{470, 370, frame.width, 470},
+                       [](const std::uint8_t* p) { return p[0] < 140 && p[1] > 200 && p[2] > 200; });
+}
+
 std::map<std::string, int> GameLines(const std::string& console)
 {
     std::map<std::string, int> lines;
@@ -219,17 +227,24 @@ TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
         const char* schedule;
         const char* line;
         const char* tide;
+        int offlineFrom; // the first written frame whose label says offline (0: none)
     } cases[] = {
         {"online-refused", "login refuse\n20 tide 7\n",
          "Harbour Lights: the game server refused the login; the game is offline",
-         "Harbour Lights: the tide came in, level 10.0"},
+         "Harbour Lights: the tide came in, level 10.0", 1},
         {"online-cut", "20 tide 7\n30 cut\n", "Harbour Lights: the game server closed the connection (reason ",
-         "Harbour Lights: the tide came in, level 10.0"},
+         "Harbour Lights: the tide came in, level 10.0", 1},
+        // The close comes once the game reports its frame 25: after the
+        // tide, and on the screen by the last frame.
+        {"online-closed", "20 tide 7\n25 close\n",
+         "Harbour Lights: the game server closed the connection (reason 7: the server closed the connection); the "
+         "game is offline",
+         "Harbour Lights: the tide came in, level 7.0", kFrames},
         {"online-unknown", "20 unknown 99\n25 tide 4\n",
          "Harbour Lights: 1 of the game server's 2 messages were not understood and were dropped",
-         "Harbour Lights: the tide came in, level 4.0"},
+         "Harbour Lights: the tide came in, level 4.0", 0},
         {"online-missing", nullptr, "Harbour Lights: the game server cannot be reached; the game is offline",
-         "Harbour Lights: the tide came in, level 10.0"},
+         "Harbour Lights: the tide came in, level 10.0", 1},
     };
     for (const auto& c : cases)
     {
@@ -248,6 +263,14 @@ TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
                 if (entry.first.rfind(line, 0) == 0)
                     found += entry.second;
             EXPECT_EQ(1, found) << c.name << ": " << line << " in:\n" << console;
+        }
+        // The label over the quay says that the game is offline from the
+        // failure on, and not before it.
+        for (int frame : {1, 20, kFrames})
+        {
+            const bool offline = c.offlineFrom > 0 && frame >= c.offlineFrom;
+            EXPECT_EQ(offline, OfflineWordPixels(online.run.Frame(frame)) > 300)
+                << c.name << ": frame " << frame << ", " << OfflineWordPixels(online.run.Frame(frame));
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,8 +235,10 @@ TEST(GameSound, TheSoundFileOptionIsListedAndAnUnwritableFileRefused)
 }
 
 // A copy of the data folder without the bell's sound file: the engine names
-// the missing file, the script says the bell stayed silent, the player runs
-// every frame and quits cleanly, and its sound file holds silence.
+// the missing file once in full (the press tries it again, counted), the
+// clip's load names the clip and its scene on a line of its own, the script
+// says the bell stayed silent, the player runs every frame and quits
+// cleanly, and its sound file holds silence.
 TEST(GameSound, AMissingBellSoundIsNamedAndTheGamePlaysOn)
 {
     const int frames = kPressFrame + 20;
@@ -243,9 +246,19 @@ TEST(GameSound, AMissingBellSoundIsNamedAndTheGamePlaysOn)
                                            [](const std::string& data) { std::remove((data + "/Bell.wav").c_str()); });
     const std::string& text = run.Console();
     ASSERT_EQ(0, run.ExitStatus()) << text;
-    EXPECT_NE(std::string::npos, text.find("Cannot create FMOD::Sound instance for resource Bell.wav, (The file "
-                                           "was not found.)"))
-        << text;
+    const std::string created = "Error: Cannot create FMOD::Sound instance for resource Bell.wav, (The file was not "
+                                "found.)";
+    const std::string clip = "level0: AudioClip 'Bell': m_Resource 'Bell.wav' cannot be opened: the clip has no "
+                             "sound, and what plays it stays silent";
+    int createdLines = 0, clipLines = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        createdLines += line == created;
+        clipLines += line == clip;
+    }
+    EXPECT_EQ(1, createdLines) << text;
+    EXPECT_EQ(1, clipLines) << text;
     EXPECT_NE(std::string::npos, text.find("Harbour Lights: the bell stays silent in frame")) << text;
     EXPECT_EQ(std::string::npos, text.find("Harbour Lights: the bell rings")) << text;
     EXPECT_EQ(frames, run.FrameCount()) << "the last frame was not presented";

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The verdict tools/run.sh --online gives on its run's console
 (tools/online-verdict.sh): its exit status and the lines it prints, for a
-run into the harbour, a harbour the game server failed, an update that
-failed when the content server went away, a road that quit before the
+run into the harbour, a harbour the game server failed (also as staged
+with ONLINE_GAME_SERVER, and a stage whose failure did not come), an update
+that failed when the content server went away, a road that quit before the
 update, and a player that crashed.
 
     OnlineVerdictTest.py <online-verdict.sh>
@@ -46,6 +47,24 @@ CASES = [
     ("the player crashed", [ARRIVED] + STACK, 134, 134, [ARRIVED, "the player failed with 134"], []),
 ]
 
+REFUSED = "Harbour Lights: the game server refused the login; the game is offline"
+CLOSED = ("Harbour Lights: the game server closed the connection (reason 7: the server closed the connection); "
+          "the game is offline")
+# A failure staged with ONLINE_GAME_SERVER (tools/run.sh --online): the
+# stage, the console's lines; the verdict's status and the lines it must
+# print.
+STAGED = [
+    ("refuse", [REFUSED, ARRIVED], 1, [REFUSED, "failed the harbour as staged (ONLINE_GAME_SERVER=refuse)"]),
+    ("close-after:40", [LOGGED_IN, ARRIVED, CLOSED], 1,
+     [CLOSED, "failed the harbour as staged (ONLINE_GAME_SERVER=close-after:40): the game server closed"]),
+    ("absent", [ARRIVED, ABSENT], 1, [ABSENT, "as staged (ONLINE_GAME_SERVER=absent): the game server cannot be"]),
+    # The run ended before the staged close.
+    ("close-after:4000", [LOGGED_IN, ARRIVED], 1,
+     ["ONLINE_GAME_SERVER=close-after:4000 staged a game-server failure, but the harbour played online"]),
+    # A road that failed before the harbour says that first.
+    ("refuse", [NOT_FETCHED], 1, ["the harbour was not reached"]),
+]
+
 
 def main():
     tool = sys.argv[1]
@@ -55,7 +74,9 @@ def main():
             console = os.path.join(folder, "console.txt")
             with open(console, "w") as out:
                 out.write("\n".join(lines) + "\n")
-            result = subprocess.run(["bash", tool, console, str(player_status)], capture_output=True, text=True)
+            unstaged = {k: v for k, v in os.environ.items() if k != "ONLINE_GAME_SERVER"}
+            result = subprocess.run(["bash", tool, console, str(player_status)], capture_output=True, text=True,
+                                    env=unstaged)
             output = result.stdout + result.stderr
             if result.returncode != expected:
                 print("%s: exit status %d, expected %d:\n%s" % (label, result.returncode, expected, output))
@@ -67,6 +88,20 @@ def main():
             for line in left_out:
                 if line in output:
                     print("%s: '%s' printed:\n%s" % (label, line, output))
+                    failures += 1
+        for stage, lines, expected, printed in STAGED:
+            console = os.path.join(folder, "console.txt")
+            with open(console, "w") as out:
+                out.write("\n".join(lines) + "\n")
+            env = dict(os.environ, ONLINE_GAME_SERVER=stage)
+            result = subprocess.run(["bash", tool, console, "0"], capture_output=True, text=True, env=env)
+            output = result.stdout + result.stderr
+            if result.returncode != expected:
+                print("staged %s: exit status %d, expected %d:\n%s" % (stage, result.returncode, expected, output))
+                failures += 1
+            for line in printed:
+                if line not in output:
+                    print("staged %s: '%s' not printed:\n%s" % (stage, line, output))
                     failures += 1
         missing = subprocess.run(["bash", tool, os.path.join(folder, "none.txt"), "0"], capture_output=True, text=True)
         if missing.returncode == 0:

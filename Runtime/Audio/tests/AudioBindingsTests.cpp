@@ -1142,7 +1142,7 @@ TEST_F(AudioBindingsTest, AClipsLoadMembersFromAScript)
 // A script reads a stored clip's load state as its sound opens: one that
 // loads in the background reads opening until the sound manager's update has
 // opened it, then loaded; one whose resource is missing has no sound and
-// reads none, with the kit's error.
+// reads none, with the kit's error and a line naming the clip.
 TEST_F(AudioBindingsTest, AScriptReadsAStoredClipsLoadStateAsItsSoundOpens)
 {
     // The resource beside the player's data, where stored clips name it.
@@ -1173,16 +1173,25 @@ TEST_F(AudioBindingsTest, AScriptReadsAStoredClipsLoadStateAsItsSoundOpens)
         clip->AwakeAfterLoad(kDefaultAwakeFromLoad);
         return static_cast<ManagedClip*>(GetScriptingWrapper(clip));
     };
-    EXPECT_EQ(2, stored(resource, false)->get_loadState());
-    ManagedClip* background = stored(resource, true);
-    EXPECT_EQ(1, background->get_loadState());
-    GetSoundManager()->Update();
-    EXPECT_EQ(2, background->get_loadState());
-    EXPECT_EQ(4800, background->get_samples());
+    {
+        LogCapture quiet;
+        EXPECT_EQ(2, stored(resource, false)->get_loadState());
+        ManagedClip* background = stored(resource, true);
+        EXPECT_EQ(1, background->get_loadState());
+        GetSoundManager()->Update();
+        EXPECT_EQ(2, background->get_loadState());
+        EXPECT_EQ(4800, background->get_samples());
+        EXPECT_FALSE(quiet.Contains("cannot be opened")) << quiet.ConsoleText();
+    }
 
+    // The kit names the resource, the clip's load the clip (and the file it
+    // came from, none here).
     LogCapture log;
     EXPECT_EQ(0, stored("missing.resS", false)->get_loadState());
     EXPECT_TRUE(log.Contains("Cannot create FMOD::Sound instance for resource")) << log.ConsoleText();
+    EXPECT_TRUE(log.Contains("(not from a file): AudioClip 'tone': m_Resource 'missing.resS' cannot be opened: the "
+                             "clip has no sound, and what plays it stays silent"))
+        << log.ConsoleText();
     GetFileSystem().SetApplicationFolder(savedApplication.c_str());
 }
 

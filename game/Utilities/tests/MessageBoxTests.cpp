@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MonospaceFontData.h"
 
 namespace message_box_tests
 {
@@ -153,6 +156,57 @@ TEST_F(MessageBoxTest, TheLoadersDialogsOpenInTheMessageBox)
     EXPECT_EQ("Later", ro2ded::ToUtf8(MessageBox::instance->secondButtonLabel->get_text()));
     EventDelegate::Execute(MessageBox::instance->secondButton->clickHandlers);
     EXPECT_EQ(std::vector<std::string>{"second"}, Pressed());
+}
+
+// The label breaks a line at the character that overflows it; the road's
+// dialogs show their message broken between words (a monospace font of 10
+// pixels a character).
+TEST_F(MessageBoxTest, TheLoadersDialogsBreakTheirMessageBetweenWords)
+{
+    const MessageBoxSeam saved = MessageBoxSeam::Current();
+    MessageBoxSeam::Current() = MessageBoxSeam{};
+    MessageBox::InstallAsDialogSeam();
+    UIFont* font = AddTo<UIFont>("font");
+    ui_text_test_support::FillMonospace(font->get_fontData());
+    const struct
+    {
+        int32_t width;
+        const char* message;
+        const char* printed;
+    } cases[] = {
+        {200, "launchinfo.json could not be fetched: Could not connect to the server.",
+         "launchinfo.json\ncould not be\nfetched: Could not\nconnect to the\nserver."},
+        {100, "could not be fetched", "could not\nbe fetched"},
+        // A line exactly as wide as the label, and a message that fits.
+        {90, "abcd efgh", "abcd efgh"},
+        {300, "The update could not be installed.", "The update could not be\ninstalled."},
+        {100, "OK", "OK"},
+        // The message's own line feeds stay; each line breaks by itself.
+        {70, "one two\nthree four", "one two\nthree\nfour"},
+    };
+    for (const auto& c : cases)
+    {
+        MessageBoxSeam::ShowDialog(S("x"), First(), nullptr, 4, "OK", "");
+        UILabel* label = MessageBox::instance->messageLabel;
+        label->set_bitmapFont(font);
+        label->set_fontSize(16);
+        // As the road's dialog has it: a text taller than the label shrinks.
+        label->set_overflowMethod(UILabelOverflow::ShrinkContent);
+        label->SetDimensions(c.width, 1000);
+        MessageBoxSeam::ShowDialog(S(c.message), First(), nullptr, 4, "OK", "");
+        const std::string printed = ro2ded::ToUtf8(label->get_printedText());
+        EXPECT_EQ(c.printed, printed) << c.width << ": " << c.message;
+        // Each printed line takes one line of the label: the label breaks
+        // none of them again where they are drawn.
+        std::istringstream lines(printed);
+        for (std::string line; std::getline(lines, line);)
+        {
+            System::String* wrapped = nullptr;
+            EXPECT_TRUE(label->Wrap(S(line.c_str()), wrapped));
+            EXPECT_EQ(line, ro2ded::ToUtf8(wrapped)) << c.width << ": " << c.message;
+        }
+    }
+    MessageBoxSeam::Current() = saved;
 }
 
 // The start-up road reports its faults before any UI camera exists: the

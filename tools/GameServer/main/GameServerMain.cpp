@@ -22,20 +22,29 @@
 
 namespace
 {
-const char kUsage[] = "usage: dazaz-game-server [--port N] [--schedule FILE] [--log FILE] [--key-prefix TEXT]\n"
-                      "\n"
-                      "Serves the game's protocol on 127.0.0.1 until it is interrupted (SIGINT or SIGTERM).\n"
-                      "  --port N           the port (default 0: the system picks one); the chosen port is\n"
-                      "                     printed as \"serving on 127.0.0.1:<port>\"\n"
-                      "  --schedule FILE    what to send after the login, one entry a line:\n"
-                      "                       login refuse          refuse the login\n"
-                      "                       <frame> tide <level>  the tide level for that frame of the game\n"
-                      "                       <frame> notice <text> a notice for the game's panel\n"
-                      "                       <frame> unknown <id>  a message of an id the game does not know\n"
-                      "                       <frame> cut           close in the middle of a notice\n"
-                      "  --log FILE         write one line for each message received and sent (default:\n"
-                      "                     standard error)\n"
-                      "  --key-prefix TEXT  the prefix the game puts before the stream's key (default none)\n";
+const char kUsage[] =
+    "usage: dazaz-game-server [--port N] [--schedule FILE] [--refuse-login] [--close-after N] [--log FILE]\n"
+    "                         [--key-prefix TEXT]\n"
+    "\n"
+    "Serves the game's protocol on 127.0.0.1 until it is interrupted (SIGINT or SIGTERM).\n"
+    "  --port N           the port (default 0: the system picks one); the chosen port is\n"
+    "                     printed as \"serving on 127.0.0.1:<port>\"\n"
+    "  --schedule FILE    what to send after the login, one entry a line:\n"
+    "                       login refuse          refuse the login\n"
+    "                       <frame> tide <level>  the tide level for that frame of the game\n"
+    "                       <frame> notice <text> a notice for the game's panel\n"
+    "                       <frame> unknown <id>  a message of an id the game does not know\n"
+    "                       <frame> cut           close in the middle of a notice, as the\n"
+    "                                             schedule goes out (at the login)\n"
+    "                       <frame> close         close once the game reports that frame\n"
+    "                     (the frames are the game's, counted from its first frame after\n"
+    "                     the scene arrived)\n"
+    "  --refuse-login     refuse the login, as 'login refuse' does\n"
+    "  --close-after N    close the connection when the game reports its frame N, as\n"
+    "                     'N close' does: N frames after the scene arrived, on any clock\n"
+    "  --log FILE         write one line for each message received and sent (default:\n"
+    "                     standard error)\n"
+    "  --key-prefix TEXT  the prefix the game puts before the stream's key (default none)\n";
 
 volatile sig_atomic_t gStop = 0;
 int gWake[2] = {-1, -1};
@@ -93,7 +102,17 @@ private:
 int main(int argc, char** argv)
 {
     int port = 0;
+    int32_t closeAfter = 0;
+    bool refuseLogin = false;
     std::string schedulePath, logPath, keyPrefix;
+    // A whole number from low to high; false otherwise.
+    auto parseWhole = [](const std::string& text, long low, long high, long& value)
+    {
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtol(text.c_str(), &end, 10);
+        return !text.empty() && *end == 0 && errno == 0 && value >= low && value <= high;
+    };
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -102,21 +121,35 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if ((option == "--port" || option == "--schedule" || option == "--log" || option == "--key-prefix") &&
+        if (option == "--refuse-login")
+        {
+            refuseLogin = true;
+            continue;
+        }
+        if ((option == "--port" || option == "--schedule" || option == "--log" || option == "--key-prefix" ||
+             option == "--close-after") &&
             i + 1 < argc)
         {
             const std::string value = argv[++i];
+            long parsed = 0;
             if (option == "--port")
             {
-                char* end = nullptr;
-                errno = 0;
-                const long parsed = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end != 0 || errno != 0 || parsed < 0 || parsed > 65535)
+                if (!parseWhole(value, 0, 65535, parsed))
                 {
                     std::fprintf(stderr, "dazaz-game-server: '%s' is no port (0 to 65535)\n%s", value.c_str(), kUsage);
                     return 2;
                 }
                 port = static_cast<int>(parsed);
+            }
+            else if (option == "--close-after")
+            {
+                if (!parseWhole(value, 1, 1000000000, parsed))
+                {
+                    std::fprintf(stderr, "dazaz-game-server: '%s' is no frame number (1 or more)\n%s", value.c_str(),
+                                 kUsage);
+                    return 2;
+                }
+                closeAfter = static_cast<int32_t>(parsed);
             }
             else
                 (option == "--schedule" ? schedulePath : option == "--log" ? logPath : keyPrefix) = value;
@@ -140,6 +173,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (refuseLogin)
+        schedule.refuseLogin = true;
+    if (closeAfter > 0)
+        AddCloseAt(schedule, closeAfter);
     ServerLog log;
     if (!log.Open(logPath))
     {

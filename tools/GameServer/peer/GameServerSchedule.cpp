@@ -29,6 +29,20 @@ std::vector<uint8_t> DataMessage(const std::string& payload, int32_t route1, int
     body.F64(0.0).I32(0).I32(0).Block(Bytes(payload));
     return GameWire::Message(kDataMessage, body.bytes, route1, route2);
 }
+// The text of a text message (51): a string map, then the text. False for
+// a message too short for what it says it holds.
+bool TextOf(const std::vector<uint8_t>& message, std::string& text)
+{
+    GameWireReader read(message, 16);
+    const int32_t pairs = read.I32();
+    for (int32_t n = 0; read.Ok() && n < pairs; ++n)
+    {
+        read.Str();
+        read.Str();
+    }
+    text = read.Str();
+    return pairs >= 0 && read.Ok();
+}
 } // namespace game_server_schedule
 
 bool ParseGameServerSchedule(const std::string& text, GameServerSchedule& schedule, std::string& error)
@@ -108,18 +122,18 @@ bool ParseGameServerSchedule(const std::string& text, GameServerSchedule& schedu
                 return false;
             }
         }
-        else if (kind == "cut")
+        else if (kind == "cut" || kind == "close")
         {
-            entry.kind = ScheduleEntry::kCut;
+            entry.kind = kind == "cut" ? ScheduleEntry::kCut : ScheduleEntry::kClose;
             if (!rest.empty())
             {
-                error = where + "'cut' takes nothing more";
+                error = where + "'" + kind + "' takes nothing more";
                 return false;
             }
         }
         else
         {
-            error = where + "unknown kind '" + kind + "' (tide, notice, unknown or cut)";
+            error = where + "unknown kind '" + kind + "' (tide, notice, unknown, cut or close)";
             return false;
         }
         schedule.entries.push_back(entry);
@@ -132,9 +146,35 @@ std::string TidePayload(int32_t frame, int32_t level)
     return "tide " + std::to_string(frame) + " " + std::to_string(level);
 }
 
+std::string ReportPayload(int32_t frame)
+{
+    return "report " + std::to_string(frame);
+}
+
 std::string ScheduleEndPayload(size_t count)
 {
     return "schedule end " + std::to_string(count);
+}
+
+int32_t ReportedFrame(const std::string& text)
+{
+    const std::string prefix = "frame ";
+    int32_t frame = 0;
+    if (text.rfind(prefix, 0) != 0 ||
+        !game_server_schedule::ParseNumber(text.substr(prefix.size()), 1, 1000000000, frame))
+        return 0;
+    return frame;
+}
+
+void AddCloseAt(GameServerSchedule& schedule, int32_t frame)
+{
+    ScheduleEntry entry;
+    entry.kind = ScheduleEntry::kClose;
+    entry.frame = frame;
+    auto at = schedule.entries.begin();
+    while (at != schedule.entries.end() && at->frame <= frame)
+        ++at;
+    schedule.entries.insert(at, entry);
 }
 
 std::vector<uint8_t> ScheduledMessage(const ScheduleEntry& entry, int32_t route1, int32_t route2)
@@ -143,6 +183,8 @@ std::vector<uint8_t> ScheduledMessage(const ScheduleEntry& entry, int32_t route1
     {
     case ScheduleEntry::kTide:
         return game_server_schedule::DataMessage(TidePayload(entry.frame, entry.value), route1, route2);
+    case ScheduleEntry::kClose:
+        return game_server_schedule::DataMessage(ReportPayload(entry.frame), route1, route2);
     case ScheduleEntry::kUnknown:
         // Longer than the shortest message the game takes.
         return GameWire::Message(static_cast<int16_t>(entry.value), std::vector<uint8_t>(8, 0), route1, route2);
@@ -175,16 +217,8 @@ std::string DescribeReceived(const std::vector<uint8_t>& message)
         return "received the login (32)";
     case kTextMessage:
     {
-        // A string map, then the text.
-        GameWireReader read(message, 16);
-        const int32_t pairs = read.I32();
-        for (int32_t n = 0; read.Ok() && n < pairs; ++n)
-        {
-            read.Str();
-            read.Str();
-        }
-        const std::string text = read.Str();
-        if (pairs < 0 || !read.Ok())
+        std::string text;
+        if (!game_server_schedule::TextOf(message, text))
             return "received a damaged text message (51)";
         return "received a text message (51): " + text;
     }
@@ -204,6 +238,8 @@ std::string DescribeSent(const ScheduleEntry& entry)
         return "sent the notice '" + entry.text + "'" + frame;
     case ScheduleEntry::kUnknown:
         return "sent a message of the unknown id " + std::to_string(entry.value) + frame;
+    case ScheduleEntry::kClose:
+        return "asked the game to report its frame " + std::to_string(entry.frame) + ", to close the connection then";
     case ScheduleEntry::kCut:
     default:
         return "cut the connection in the middle of a notice" + frame;
@@ -218,15 +254,33 @@ void ServeSchedule(GameServerDouble& server, const GameServerSchedule& schedule,
     if (schedule.refuseLogin)
         server.loginState = kRefusedLoginState;
     GameServerDouble* self = &server;
-    server.onReceived = [log, self](const std::vector<uint8_t>& message)
+    // The first frame the schedule closes at (0: none).
+    int32_t closeAt = 0;
+    for (const ScheduleEntry& entry : schedule.entries)
+        if (entry.kind == ScheduleEntry::kClose && closeAt == 0)
+            closeAt = entry.frame;
+    server.onReceived = [log, self, closeAt](const std::vector<uint8_t>& message)
     {
         // A heartbeat is answered (a message the game takes and ignores), so
         // that the game's idle check keeps the connection however long the
         // game runs after the schedule.
         if (GameWire::ReadI16(message, 12) == kHeartbeat)
+        {
             self->SendMessage(kHeartbeatAnswer, std::vector<uint8_t>(8, 0));
-        else
-            log(DescribeReceived(message));
+            return;
+        }
+        log(DescribeReceived(message));
+        std::string text;
+        if (closeAt > 0 && GameWire::ReadI16(message, 12) == kTextMessage &&
+            game_server_schedule::TextOf(message, text))
+        {
+            const int32_t reported = ReportedFrame(text);
+            if (reported >= closeAt)
+            {
+                log("closed the connection in the game's frame " + std::to_string(reported));
+                self->DropConnection();
+            }
+        }
     };
     server.afterLogin = [log, schedule, self]
     {

@@ -13,7 +13,13 @@
 //   <frame> tide <level>  the tide level, for the game's frame (a data message, 82)
 //   <frame> notice <text> a notice for the panel, from the game's frame (35, code = frame)
 //   <frame> unknown <id>  a message of an id the game's catalogue does not know
-//   <frame> cut           closes the connection in the middle of a notice
+//   <frame> cut           closes the connection in the middle of a notice, as
+//                         soon as the schedule is sent (at the login)
+//   <frame> close         closes the connection once the game reports that
+//                         frame: the schedule asks for the report (a data
+//                         message, 82), and the game answers with the text
+//                         "frame <n>" in that frame of its own count, so the
+//                         close comes after the scene arrived, on any clock
 //
 // Frames count from 1 and never go down from one entry to the next. Each
 // message names the frame it is for, and the last one says the schedule is
@@ -26,6 +32,7 @@ struct ScheduleEntry
         kNotice,
         kUnknown,
         kCut,
+        kClose,
     };
     Kind kind = kTide;
     int32_t frame = 0;
@@ -44,7 +51,14 @@ bool ParseGameServerSchedule(const std::string& text, GameServerSchedule& schedu
 
 // The payload texts of the data messages the harbour reads.
 std::string TidePayload(int32_t frame, int32_t level);
+std::string ReportPayload(int32_t frame);
 std::string ScheduleEndPayload(size_t count);
+// The frame a game's report text ("frame <n>") names; 0 for any other text.
+int32_t ReportedFrame(const std::string& text);
+
+// Adds a close for the frame to the schedule, in frame order (the tool's
+// --close-after).
+void AddCloseAt(GameServerSchedule& schedule, int32_t frame);
 
 // The login state of a refused login (an accepted one is 1).
 constexpr uint8_t kRefusedLoginState = 4;

@@ -265,7 +265,9 @@ bool MakeLoadingScreen(StoredPrefab& prefab, TextRendering::Font* font, ::Materi
 // is placed under the interface camera, which sits on the UI root, and draws
 // with the loading screen's font and its picture's material, the backing and
 // faces tinting the given white texture, its panel in front of the loading
-// screen's.
+// screen's. The backing is opaque and covers the loading screen's status
+// line (below the middle, as wide as the screen but 40 pixels each side):
+// the status line would otherwise read through the dialog or beside it.
 bool MakeMessageBox(StoredPrefab& prefab, TextRendering::Font* font, ::Material* faceMaterial, Texture2D* white,
                     std::string& error)
 {
@@ -288,15 +290,18 @@ bool MakeMessageBox(StoredPrefab& prefab, TextRendering::Font* font, ::Material*
         error = "the message box's classes are not in the game's assembly";
         return false;
     }
-    const DazazEngine::Color kBacking{0.10f, 0.16f, 0.30f, 0.95f};
+    const DazazEngine::Color kBacking{0.10f, 0.16f, 0.30f, 1.0f};
     const DazazEngine::Color kFace{0.45f, 0.62f, 1.0f, 1.0f};
     const DazazEngine::Color kCaption{0.06f, 0.08f, 0.16f, 1.0f};
     panel->mDepth = kPanelDepth;
     backing->assignedMaterial = material;
     backing->assignedTexture = texture;
     backing->color = kBacking;
-    backing->width = 660;
-    backing->height = 440;
+    // From 220 above the screen's middle to 260 below it, past the status
+    // line's lower edge (its 60 pixels centred 200 below the middle).
+    backingNode->GetTransform()->SetLocalPositionWithoutNotification(Vector3f(0.0f, -20.0f, 0.0f));
+    backing->width = 700;
+    backing->height = 480;
     backing->depth = 10;
     messageNode->GetTransform()->SetLocalPositionWithoutNotification(Vector3f(0.0f, 70.0f, 0.0f));
     message->mDynamicFont = dynamicFont;

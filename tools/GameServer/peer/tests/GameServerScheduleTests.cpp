@@ -28,11 +28,12 @@ TEST(GameServerScheduleTest, ReadsEveryKindInOrderAndTheLoginAnswer)
                                         "60 tide 7\r\n"
                                         "  90 notice The ferry is late tonight\n"
                                         "90 unknown 99\n"
-                                        "120 cut\n",
+                                        "120 cut\n"
+                                        "130 close\n",
                                         schedule, error))
         << error;
     EXPECT_TRUE(schedule.refuseLogin);
-    ASSERT_EQ(4u, schedule.entries.size());
+    ASSERT_EQ(5u, schedule.entries.size());
     EXPECT_EQ(ScheduleEntry::kTide, schedule.entries[0].kind);
     EXPECT_EQ(60, schedule.entries[0].frame);
     EXPECT_EQ(7, schedule.entries[0].value);
@@ -42,6 +43,37 @@ TEST(GameServerScheduleTest, ReadsEveryKindInOrderAndTheLoginAnswer)
     EXPECT_EQ(99, schedule.entries[2].value);
     EXPECT_EQ(ScheduleEntry::kCut, schedule.entries[3].kind);
     EXPECT_EQ(120, schedule.entries[3].frame);
+    EXPECT_EQ(ScheduleEntry::kClose, schedule.entries[4].kind);
+    EXPECT_EQ(130, schedule.entries[4].frame);
+}
+
+// The tool's --close-after puts its close among the schedule's entries in
+// frame order, after those of its own frame, so the frames never go down.
+TEST(GameServerScheduleTest, ACloseAddedFromTheCommandLineKeepsTheFramesInOrder)
+{
+    const struct
+    {
+        int32_t frame;
+        std::vector<int32_t> frames; // the entries' frames afterwards
+        size_t at;                   // where the close went
+    } cases[] = {
+        {10, {10, 45, 60}, 0},
+        {45, {45, 45, 60}, 1},
+        {50, {45, 50, 60}, 1},
+        {400, {45, 60, 400}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        GameServerSchedule schedule;
+        std::string error;
+        ASSERT_TRUE(ParseGameServerSchedule("45 tide 7\n60 notice The ferry is late tonight\n", schedule, error));
+        AddCloseAt(schedule, c.frame);
+        std::vector<int32_t> frames;
+        for (const ScheduleEntry& entry : schedule.entries)
+            frames.push_back(entry.frame);
+        EXPECT_EQ(c.frames, frames) << c.frame;
+        EXPECT_EQ(ScheduleEntry::kClose, schedule.entries[c.at].kind) << c.frame;
+    }
 }
 
 TEST(GameServerScheduleTest, RefusesWhatItCannotSendWithTheLine)
@@ -61,7 +93,8 @@ TEST(GameServerScheduleTest, RefusesWhatItCannotSendWithTheLine)
         {"60 notice " + std::string(1001, 'a') + "\n", "line 1: a notice takes a text of 1 to 1000 bytes"},
         {"60 unknown 40000\n", "line 1: 'unknown' takes a message id from 0 to 32767"},
         {"60 cut now\n", "line 1: 'cut' takes nothing more"},
-        {"60 storm 3\n", "line 1: unknown kind 'storm' (tide, notice, unknown or cut)"},
+        {"60 close 3\n", "line 1: 'close' takes nothing more"},
+        {"60 storm 3\n", "line 1: unknown kind 'storm' (tide, notice, unknown, cut or close)"},
         {"login maybe\n", "line 1: 'login' takes 'accept' or 'refuse'"},
     };
     for (const auto& c : cases)
@@ -131,6 +164,21 @@ public:
         m_ReceiveCipher = std::make_unique<TestRc4>(key);
     }
     size_t Unread() const { return m_Pending.size(); }
+    // Whether the server ends the connection within the time (what it
+    // sends before is dropped).
+    bool ClosedWithin(int timeoutMs)
+    {
+        for (;;)
+        {
+            pollfd p = {m_Socket, POLLIN, 0};
+            if (poll(&p, 1, timeoutMs) <= 0)
+                return false;
+            uint8_t chunk[4096];
+            const ssize_t n = recv(m_Socket, chunk, sizeof(chunk), 0);
+            if (n <= 0)
+                return true;
+        }
+    }
 
     // Handshake, hello and login; the login answer.
     Bytes LogIn(const std::string& keyText)
@@ -254,5 +302,33 @@ TEST_F(GameServerScheduleServing, ACutClosesTheConnectionInTheMiddleOfANotice)
     EXPECT_TRUE(client.Next().empty());
     EXPECT_GT(client.Unread(), 0u) << "part of the notice came";
     EXPECT_EQ("cut the connection in the middle of a notice for frame 70", Log().back());
+}
+
+// A close waits for the game: the schedule asks it to report the frame,
+// and the connection stays through every earlier report and other text
+// until the game reports that frame.
+TEST_F(GameServerScheduleServing, ACloseComesWhenTheGameReportsItsFrame)
+{
+    Serve("60 tide 7\n70 close\n80 tide 9\n");
+    ProtocolClient client(m_Server.Port());
+    ASSERT_EQ(33, IdOf(client.LogIn(m_Server.keyText)));
+    EXPECT_EQ(TidePayload(60, 7), DataText(client.Next()));
+    EXPECT_EQ(ReportPayload(70), DataText(client.Next()));
+    EXPECT_EQ(TidePayload(80, 9), DataText(client.Next()));
+    EXPECT_EQ(ScheduleEndPayload(3), DataText(client.Next()));
+    auto text = [&](const std::string& said) { client.Send(kTextMessage, GameWire().Map({}).Str(said).bytes); };
+    for (const char* early : {"frame 69", "lamp 1 frame 70", "frame 7O", "frame 700000000000"})
+        text(early);
+    // A heartbeat's answer shows the connection still up after them.
+    client.Send(36, GameWire().Map({}).F64(0.0).bytes);
+    EXPECT_EQ(37, IdOf(client.Next()));
+    EXPECT_FALSE(client.ClosedWithin(100));
+    text("frame 70");
+    EXPECT_TRUE(client.ClosedWithin(5000)) << "the connection stays after the report";
+    const std::vector<std::string> log = Log();
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ("asked the game to report its frame 70, to close the connection then", log[5]);
+    EXPECT_EQ("received a text message (51): frame 70", log[log.size() - 2]);
+    EXPECT_EQ("closed the connection in the game's frame 70", log.back());
 }
 } // namespace game_server_schedule_tests
