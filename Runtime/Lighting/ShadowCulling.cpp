@@ -153,15 +153,21 @@ int NextPowerOfTwo(int value)
 // One range of one culling list, filtered by a job into its own slice.
 struct CasterCullRange
 {
-    int list;
-    UInt64 start;
-    UInt64 count;
+    int list = 0;
+    UInt64 start = 0;
+    UInt64 count = 0;
     int kept = 0;
     MinMaxBounds bounds;
 };
 
 struct CasterCullJobs
 {
+    CasterCullJobs(const SceneCullingInput& cullInput, const ShadowCasterCullParameters& cullParams,
+                   const Plane* casterPlanes, int casterPlaneCount, int type, bool bounds, ShadowCasterCullResult& out)
+        : input(cullInput), params(cullParams), planes(casterPlanes), planeCount(casterPlaneCount), lightType(type),
+          wantBounds(bounds), result(out)
+    {
+    }
     const SceneCullingInput& input;
     const ShadowCasterCullParameters& params;
     const Plane* planes;
@@ -281,7 +287,7 @@ void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullD
     // Each range of each list is a job writing only its own slice of the
     // list's output and its own bounds; the slices are packed in order once
     // all of them are done, so the result does not depend on the workers.
-    CasterCullJobs jobs{input, params, result.planes, result.planeCount, type, wantBounds, result};
+    CasterCullJobs jobs(input, params, result.planes, result.planeCount, type, wantBounds, result);
     for (int l = 0; l < kCullingListCount; ++l)
     {
         const CullingNodeList& nodes = input.lists[l];
@@ -292,7 +298,12 @@ void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullD
         JobRange ranges[kMaxJobRanges];
         const int rangeCount = SplitIntoJobRanges(ranges, nodes.count, 4096);
         for (int r = 0; r < rangeCount; ++r)
-            jobs.ranges[jobs.rangeCount++] = CasterCullRange{l, ranges[r].start, ranges[r].count};
+        {
+            CasterCullRange& range = jobs.ranges[jobs.rangeCount++];
+            range.list = l;
+            range.start = ranges[r].start;
+            range.count = ranges[r].count;
+        }
     }
     result.casterBounds = MinMaxBounds();
     if (jobs.rangeCount == 0)
