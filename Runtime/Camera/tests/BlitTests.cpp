@@ -131,12 +131,7 @@ TEST_F(CommandBufferTargetTest, SelectedAndRestoredTargetsTakeOneShotActionsAndT
     w.Command(kRenderCommandIssuePluginEvent, true);
     void (*callback)(int) = [](int) { g_ViewportAtEvent = GetGfxDevice().GetViewport(); };
     w.Put(callback).Put(SInt32(0)).Zeros(4);
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    w.WriteTo(*buffer);
-    RenderNodeQueue queue;
-    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
-    buffer->CleanupAfterExecute();
-    buffer->Release();
+    w.ExecuteOnce();
 
     const std::vector<GfxRenderTargetSetup>& setups = Selections().setups;
     ASSERT_EQ(2u, setups.size());

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsConvertTexture.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/BlitTestSupport.h"
 #include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -204,13 +202,8 @@ TEST_F(ConvertTextureTest, CommandBufferCopiesAndBlitsTakeAnyTextureAsSource)
         Device().copies.clear();
         blit->mainTextures.clear();
         blit->quads.clear();
-        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-        w.WriteTo(*buffer);
-        RenderNodeQueue queue;
         LogCapture log;
-        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
-        buffer->CleanupAfterExecute();
-        buffer->Release();
+        w.ExecuteOnce();
         EXPECT_TRUE(log.messages.empty());
         const int source = int(c.source->GetTextureID().m_ID);
         EXPECT_EQ((std::vector<std::vector<int>>{{-1, source, int(c.copyDestination->GetTextureID().m_ID)}}),

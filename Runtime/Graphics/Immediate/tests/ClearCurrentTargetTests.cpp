@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
@@ -115,12 +113,7 @@ TEST_F(ClearCurrentTargetTest, CommandBufferClearsKeepToAPartialViewport)
         command_stream_writer::StreamWriter w;
         w.Command(kRenderCommandClearRenderTarget).Put(0.25f).Put(0.0f).Put(0.0f).Put(1.0f);
         w.Put(SInt32(3)).Put(1.0f).Put(SInt32(0));
-        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-        w.WriteTo(*buffer);
-        RenderNodeQueue queue;
-        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
-        buffer->CleanupAfterExecute();
-        buffer->Release();
+        w.ExecuteOnce();
         EXPECT_EQ(viewport.width == 64 ? std::vector<int>{3} : std::vector<int>{}, device->deviceClears)
             << viewport.width;
     }
