@@ -53,6 +53,19 @@ protected:
         texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
         return texture;
     }
+    // A refreshed atlas clamps, the flag is clear and the two layers'
+    // coordinates lie in parts of the atlas apart.
+    void ExpectRefreshed(const Texture2D& atlas)
+    {
+        DetailDatabase& details = data->GetDetailDatabase();
+        EXPECT_EQ(1, atlas.GetSettings().wrapMode);
+        EXPECT_FALSE(details.IsPrototypesDirty());
+        const dynamic_array<Vector2f>& a = details.GetDetailPrototypes()[0].uvs;
+        const dynamic_array<Vector2f>& b = details.GetDetailPrototypes()[1].uvs;
+        ASSERT_FALSE(a.empty());
+        ASSERT_FALSE(b.empty());
+        EXPECT_NE(a[2], b[2]);
+    }
     static bool Inside(const Vector2f& uv, const Rectf& rect)
     {
         return uv.x >= rect.x - 1e-6f && uv.x <= rect.x + rect.width + 1e-6f && uv.y >= rect.y - 1e-6f &&
@@ -74,14 +87,7 @@ TEST_F(DetailAtlasTest, WithoutAPreloadListTheFirstRefreshMakesTheAtlas)
     Texture2D* atlas = details.GetAtlasTexture();
     ASSERT_NE(nullptr, atlas);
     EXPECT_EQ(61, atlas->GetHideFlags());
-    EXPECT_EQ(1, atlas->GetSettings().wrapMode);
-    EXPECT_FALSE(details.IsPrototypesDirty());
-    // Both layers' coordinates lie in the two halves of the atlas, apart.
-    const dynamic_array<Vector2f>& a = details.GetDetailPrototypes()[0].uvs;
-    const dynamic_array<Vector2f>& b = details.GetDetailPrototypes()[1].uvs;
-    ASSERT_FALSE(a.empty());
-    ASSERT_FALSE(b.empty());
-    EXPECT_NE(a[2], b[2]);
+    ExpectRefreshed(*atlas);
     // A later refresh repacks into the same texture.
     details.SetPrototypesDirty();
     details.RefreshPrototypes();
@@ -144,13 +150,7 @@ TEST_F(DetailAtlasTest, TheLoadingThreadAtlasIsEnteredInTheMapOnTheMainThread)
     EXPECT_EQ(atlas, details.GetAtlasTexture());
     ASSERT_NE(kInstanceIDNone, atlas->GetInstanceID());
     EXPECT_EQ(atlas, FindObjectFromInstanceID(atlas->GetInstanceID()));
-    EXPECT_EQ(1, atlas->GetSettings().wrapMode);
-    EXPECT_FALSE(details.IsPrototypesDirty());
-    const dynamic_array<Vector2f>& a = details.GetDetailPrototypes()[0].uvs;
-    const dynamic_array<Vector2f>& b = details.GetDetailPrototypes()[1].uvs;
-    ASSERT_FALSE(a.empty());
-    ASSERT_FALSE(b.empty());
-    EXPECT_NE(a[2], b[2]);
+    ExpectRefreshed(*atlas);
     EXPECT_TRUE(manager.loads.empty());
 }
 
