@@ -507,7 +507,7 @@ private:
     void RenderThroughRenderLoop(CullResults& results, ShaderPassContext& context, const CameraMatrices* matrices,
                                  int renderFlags, PerformRenderFunction& function, bool enabledOrForced);
     void EndRender(CullResults& results, ShaderPassContext& context, bool callbacks, bool enabledOrForced);
-    void CopyTargetIntoIntermediate();
+    void CopyTargetIntoIntermediate(const CameraStackState& state);
     void ExecuteCameraEvent(int event, ShaderPassContext& context);
 
     Matrix4x4f m_WorldToCameraMatrix;

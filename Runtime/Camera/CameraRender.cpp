@@ -563,12 +563,13 @@ void Camera::BeginRenderLoop(CullResults&)
     const int kind = state->GetTargetKind();
     if (kind != 1 && kind != 2 && state->GetFirstCamera() == this &&
         (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
-        CopyTargetIntoIntermediate();
+        CopyTargetIntoIntermediate(*state);
 }
 
-void Camera::CopyTargetIntoIntermediate()
+void Camera::CopyTargetIntoIntermediate(const CameraStackState& state)
 {
-    RenderTexture* finalTarget = GetTargetTexture();
+    // A stereo stack ends in the VR module's eye texture.
+    RenderTexture* finalTarget = GetStereoEnabled() ? state.EyeTexture() : GetTargetTexture();
     if (m_CurrentTargetTexture == nullptr || m_CurrentTargetTexture == finalTarget)
         return;
     GfxDevice& device = GetGfxDevice();
@@ -799,7 +800,8 @@ void Camera::ClearRect(int clearKind, const ColorRGBA& color, bool hasSkybox, bo
     case kDontClear:
         return;
     case kSkybox:
-        flags = hasSkybox ? kDepth | kStencil : kColor | kDepth | kStencil;
+        flags = hasSkybox && !GetGraphicsCaps().requiresColorClearUnderSkybox ? kDepth | kStencil
+                                                                              : kColor | kDepth | kStencil;
         break;
     case kDepthOnly:
         flags = kDepth | kStencil;
@@ -813,7 +815,10 @@ void Camera::ClearRect(int clearKind, const ColorRGBA& color, bool hasSkybox, bo
     if (flags == 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    const Rectf pixels = RoundCameraPixelRect(rect);
+    Rectf pixels = RoundCameraPixelRect(rect);
+    // With a VR module the clear starts at the target's origin.
+    if (GetVRModule() != nullptr)
+        pixels.x = pixels.y = 0.0f;
     GfxRect scissor;
     scissor.x = int(pixels.x);
     scissor.y = int(pixels.y);
@@ -821,6 +826,8 @@ void Camera::ClearRect(int clearKind, const ColorRGBA& color, bool hasSkybox, bo
     scissor.height = int(pixels.height);
     device.SetScissorRect(scissor);
     const float values[4] = {color.r, color.g, color.b, color.a};
+    // Not timed into the frame statistics: they hold no clear time and
+    // nothing in this system would read one.
     device.Clear(flags, values, 1.0f, 0);
     device.DisableScissor();
 }

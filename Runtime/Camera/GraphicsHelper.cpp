@@ -41,12 +41,12 @@ InstanceID gConvertTexture = kInstanceIDNone;
 
 // Blit commands of command buffers: a copy, or the material's pass(es) with
 // "_MainTex" bound as the command decided.
-void CommandBufferCopy(RenderTexture* source, RenderTexture* destination, int slice)
+void CommandBufferCopy(Texture* source, RenderTexture* destination, int slice)
 {
     GraphicsHelper::BlitCopy(ShaderPassContext::GetGlobal(), source, destination, slice, false);
 }
 
-void CommandBufferMaterialBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass,
+void CommandBufferMaterialBlit(Texture* source, RenderTexture* destination, Material* material, int pass,
                                bool setMainTex, int slice)
 {
     material->GetProperties();

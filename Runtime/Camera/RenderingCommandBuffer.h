@@ -6,6 +6,7 @@
 #include "Runtime/core/threads/ThreadSharedObject.h"
 
 class RenderTexture;
+class Texture;
 class SharedMaterialData;
 class Material;
 class BaseRenderer;
@@ -168,11 +169,12 @@ CommandBufferRendererLookup GetCommandBufferRendererLookup();
 
 // The plain and the material blit a Blit command performs; installed by the
 // blit code (nothing is drawn without it). slice is the destination depth
-// slice; setMainTex says whether the material receives the source.
+// slice; setMainTex says whether the material receives the source, which
+// may be any texture.
 struct CommandBufferBlitter
 {
-    void (*copy)(RenderTexture* source, RenderTexture* destination, int slice) = nullptr;
-    void (*material)(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setMainTex,
+    void (*copy)(Texture* source, RenderTexture* destination, int slice) = nullptr;
+    void (*material)(Texture* source, RenderTexture* destination, Material* material, int pass, bool setMainTex,
                      int slice) = nullptr;
 };
 void SetCommandBufferBlitter(const CommandBufferBlitter& blitter);
@@ -192,5 +194,9 @@ struct CommandBufferDrawer
     void (*meshIndirect)(Mesh& mesh, int subMesh, UInt32 channels, int argumentBuffer, UInt32 argumentOffset) = nullptr;
     void (*procedural)(int topology, int vertexCount, int instanceCount) = nullptr;
     void (*proceduralIndirect)(int topology, int argumentBuffer, UInt32 argumentOffset) = nullptr;
+    // Clears the active target (colour 1, depth 2, stencil 4), with a quad
+    // where the device's clear would reach past a partial viewport; the
+    // device's own clear while none is installed.
+    void (*clear)(int flags, const float color[4], float depth, int stencil) = nullptr;
 };
 CommandBufferDrawer& GetCommandBufferDrawer();

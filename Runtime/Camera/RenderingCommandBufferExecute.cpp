@@ -152,6 +152,9 @@ struct CommandBufferExecution
     void DrawProcedural(const UInt8* p, bool indirect);
     void DrawMeshInstanced(const UInt8* p, bool indirect);
     void CopyTexture(const UInt8* p);
+    // The target's explicit texture of any kind, else what the target
+    // resolves to; false when it cannot be resolved.
+    bool ExplicitOrResolved(const TextureTarget& target, const char* what, Texture*& texture);
     bool PassesToDraw(Material* material, int pass, const char* commandName, int& first, int& last);
     // Applies passes first..last-1 of the material's active sub-shader and
     // calls draw(channels, programs) for each that applied.
@@ -200,6 +203,9 @@ void CommandBufferExecution::DrawRenderer(const UInt8* p)
 {
     using namespace RenderingCommandBufferExecuteDetail;
     const int n = nodeIndex++;
+    // The look-up renderer components install brings the renderer's cached
+    // data up to date as it finds it, also when the material is missing (one
+    // update that draws nothing), so the draw below needs no update of its own.
     BaseRenderer* renderer = g_RendererLookup != nullptr ? g_RendererLookup(Read<SInt32>(p, 0)) : nullptr;
     Material* material = FindObject<Material>(Read<SInt32>(p, 4));
     const int subMeshIndex = Read<SInt16>(p, 8);
@@ -375,23 +381,27 @@ void CommandBufferExecution::DrawMeshInstanced(const UInt8* p, bool indirect)
     context.keywords = savedKeywords;
 }
 
+bool CommandBufferExecution::ExplicitOrResolved(const TextureTarget& target, const char* what, Texture*& texture)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    texture = FindObject<Texture>(target.instanceID);
+    if (texture != nullptr)
+        return true;
+    RenderTexture* resolved = nullptr;
+    if (!buffer.ResolveTarget(target.kind, target.nameID, what, resolved))
+        return false;
+    texture = resolved;
+    return true;
+}
+
 void CommandBufferExecution::CopyTexture(const UInt8* p)
 {
     using namespace RenderingCommandBufferExecuteDetail;
-    const TextureTarget sourceTarget = ReadTarget(p, 0);
-    const TextureTarget destTarget = ReadTarget(p, 36);
-    Texture* source = FindObject<Texture>(sourceTarget.instanceID);
-    Texture* destination = FindObject<Texture>(destTarget.instanceID);
-    RenderTexture* resolved = dynamic_cast<RenderTexture*>(source);
-    if (!buffer.ResolveTarget(sourceTarget.kind, sourceTarget.nameID, "Copy source", resolved))
+    Texture* source = nullptr;
+    Texture* destination = nullptr;
+    if (!ExplicitOrResolved(ReadTarget(p, 0), "Copy source", source) ||
+        !ExplicitOrResolved(ReadTarget(p, 36), "Copy destination", destination))
         return;
-    if (resolved != source)
-        source = resolved;
-    resolved = dynamic_cast<RenderTexture*>(destination);
-    if (!buffer.ResolveTarget(destTarget.kind, destTarget.nameID, "Copy destination", resolved))
-        return;
-    if (resolved != destination)
-        destination = resolved;
     const int mode = Read<SInt32>(p, 64);
     if (mode < 1 || mode > 4)
         return;
@@ -438,8 +448,8 @@ void CommandBufferExecution::SetRenderTargetMulti(const UInt8* p)
     const int count = int(Read<UInt32>(p, 0));
     if (count == 0)
         return;
-    GfxRenderTargetSetup setup;
-    setup.colorCount = count;
+    RenderSurfaceHandle colors[kMaxSupportedRenderTargets];
+    RenderTexture* textures[kMaxSupportedRenderTargets] = {};
     for (int i = 0; i < count; ++i)
     {
         const TextureTarget target{Read<SInt32>(p, 4 + 4 * i), Read<SInt32>(p, 36 + 4 * i),
@@ -447,19 +457,17 @@ void CommandBufferExecution::SetRenderTargetMulti(const UInt8* p)
         RenderTexture* texture = FindObject<RenderTexture>(target.instanceID);
         if (!buffer.ResolveTarget(target.kind, target.nameID, "SetRenderTarget color buffer", texture))
             return;
-        texture = RenderTexture::CreateIfNeeded(texture);
-        setup.color[i] = texture != nullptr ? texture->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+        textures[i] = RenderTexture::CreateIfNeeded(texture);
+        colors[i] = textures[i] != nullptr ? textures[i]->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
     }
     const TextureTarget depthTarget = ReadTarget(p, 100);
     RenderTexture* depth = FindObject<RenderTexture>(depthTarget.instanceID);
     if (!buffer.ResolveTarget(depthTarget.kind, depthTarget.nameID, "SetRenderTarget depth buffer", depth))
         return;
     depth = RenderTexture::CreateIfNeeded(depth);
-    setup.depth = depth != nullptr ? depth->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
-    setup.mipLevel = Read<SInt32>(p, 112);
-    setup.cubemapFace = Read<SInt32>(p, 116);
-    setup.depthSlice = Read<SInt32>(p, 120);
-    device.SetRenderTargets(setup);
+    RenderTexture::SetActiveMultiple(
+        count, colors, depth != nullptr ? depth->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface(), textures,
+        Read<SInt32>(p, 112), Read<SInt32>(p, 116), Read<SInt32>(p, 120), 0);
     targetsChanged = true;
 }
 
@@ -469,14 +477,15 @@ void CommandBufferExecution::Blit(const UInt8* p)
     static const FastPropertyName kMainTex("_MainTex");
     const TextureTarget sourceTarget = ReadTarget(p, 0);
     const TextureTarget destTarget = ReadTarget(p, 12);
-    RenderTexture* source = FindObject<RenderTexture>(sourceTarget.instanceID);
+    // Any texture may be the source, a render texture or not.
+    Texture* source = FindObject<Texture>(sourceTarget.instanceID);
     if (source == nullptr && sourceTarget.kind != kBuiltinRTCurrentActive &&
-        !buffer.ResolveTarget(sourceTarget.kind, sourceTarget.nameID, "Blit source", source))
+        !ExplicitOrResolved(sourceTarget, "Blit source", source))
         return;
     Material* material = FindObject<Material>(Read<SInt32>(p, 24));
     const bool setMainTex = source != nullptr && material != nullptr && material->HasProperty(kMainTex);
     if (source == nullptr && sourceTarget.kind == kBuiltinRTCurrentActive)
-        buffer.ResolveTarget(sourceTarget.kind, sourceTarget.nameID, "Blit source", source);
+        ExplicitOrResolved(sourceTarget, "Blit source", source);
     RenderTexture* destination = FindObject<RenderTexture>(destTarget.instanceID);
     if (!buffer.ResolveTarget(destTarget.kind, destTarget.nameID, "Blit destination", destination))
         return;
@@ -503,7 +512,9 @@ void CommandBufferExecution::GetTempRT(const UInt8* p)
     desc.depthFormat = Read<SInt32>(p, 24);
     desc.dimension = Read<SInt32>(p, 28);
     desc.shadowSamplingMode = Read<SInt32>(p, 32);
-    desc.vrUsage = Read<UInt8>(p, 48) != 0 ? 0 : Read<SInt32>(p, 36);
+    // The use-the-device byte takes the device's stereo mode: one texture
+    // both eyes share (usage 2) under single-pass stereo.
+    desc.vrUsage = Read<UInt8>(p, 48) != 0 ? (device.GetSinglePassStereo() != 0 ? 2 : 0) : Read<SInt32>(p, 36);
     desc.flags = Read<UInt32>(p, 40);
     const SInt32 nameID = Read<SInt32>(p, 0);
     RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
@@ -542,15 +553,9 @@ void CommandBufferExecution::SetComputeTexture(const UInt8* p)
 {
     using namespace RenderingCommandBufferExecuteDetail;
     ComputeShader* shader = FindObject<ComputeShader>(Read<SInt32>(p, 0));
-    const TextureTarget target = ReadTarget(p, 12);
-    Texture* texture = FindObject<Texture>(target.instanceID);
-    if (texture == nullptr)
-    {
-        RenderTexture* resolved = nullptr;
-        if (!buffer.ResolveTarget(target.kind, target.nameID, "SetComputeTextureParam", resolved))
-            return;
-        texture = resolved;
-    }
+    Texture* texture = nullptr;
+    if (!ExplicitOrResolved(ReadTarget(p, 12), "SetComputeTextureParam", texture))
+        return;
     if (shader == nullptr || texture == nullptr)
         return;
     if (RenderTexture* rt = dynamic_cast<RenderTexture*>(texture))
@@ -635,7 +640,10 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
     {
         float color[4];
         std::memcpy(color, p, 16);
-        device.Clear(Read<SInt32>(p, 16), color, Read<float>(p, 20), Read<SInt32>(p, 24));
+        if (g_Drawer.clear != nullptr)
+            g_Drawer.clear(Read<SInt32>(p, 16), color, Read<float>(p, 20), Read<SInt32>(p, 24));
+        else
+            device.Clear(Read<SInt32>(p, 16), color, Read<float>(p, 20), Read<SInt32>(p, 24));
         break;
     }
     case kRenderCommandGetTempRT:
@@ -788,9 +796,13 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    GfxRenderTargetSetup savedTargets;
-    savedTargets.colorCount = device.GetActiveRenderSurfaces(savedTargets.color, &savedTargets.depth);
-    savedTargets.cubemapFace = device.GetCurrentCubeFace();
+    RenderSurfaceHandle savedColors[kMaxSupportedRenderTargets];
+    RenderSurfaceHandle savedDepth;
+    const int savedColorCount = device.GetActiveRenderSurfaces(savedColors, &savedDepth);
+    RenderTexture* savedTextures[kMaxSupportedRenderTargets] = {};
+    for (int i = 0; i < savedColorCount && i < int(kMaxSupportedRenderTargets); ++i)
+        savedTextures[i] = Texture::FindTextureByID(i);
+    const int savedCubeFace = device.GetCurrentCubeFace();
 
     const bool savedExecuting = context.executingCommandBuffer;
     context.executingCommandBuffer = true;
@@ -861,8 +873,9 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
         run.shadowMapToRestore->SetShadowSamplingMode(0);
         run.shadowMapToRestore->SetFilterMode(run.shadowMapFilterMode);
     }
-    if (run.targetsChanged && savedTargets.colorCount > 0)
-        device.SetRenderTargets(savedTargets);
+    if (run.targetsChanged && savedColorCount > 0)
+        RenderTexture::SetActiveMultiple(savedColorCount, savedColors, savedDepth, savedTextures, 0, savedCubeFace, 0,
+                                         0);
     context.executingCommandBuffer = savedExecuting;
     device.SetGlobalDepthBias(savedBias, savedSlopeBias);
     device.SetProjectionMatrix(savedProjection);

@@ -2,6 +2,7 @@
 // light event lists scripts attach buffers to, and immediate execution.
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
@@ -141,6 +142,9 @@ int32_t LightGetCommandBufferCount(ScriptingObjectPtr self)
 void ExecuteCommandBuffer(ScriptingObjectPtr wrapper)
 {
     RenderingCommandBuffer& buffer = GetRef(wrapper);
+    // Renderer draws read the renderers' cached transforms.
+    if (GetCameraCullingServices().updateAllRenderers != nullptr)
+        GetCameraCullingServices().updateAllRenderers();
     RenderNodeQueue queue;
     RenderingCommandBuffer::Execute(buffer, ShaderPassContext::GetGlobal(), queue);
     buffer.CleanupAfterExecute();

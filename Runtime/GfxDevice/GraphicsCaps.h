@@ -132,6 +132,9 @@ struct GraphicsCapsValues
     // The device's clear reaches past a partial viewport; every clear must
     // be drawn as a quad. Both clear on the back ends of this build.
     UInt8 clearIgnoresViewport, needsQuadClears;
+    // Colour is cleared even where a skybox will cover the whole target;
+    // no back end of this build asks for it.
+    UInt8 requiresColorClearUnderSkybox;
     int supportedGLProgramTypes[kMaxSupportedGLProgramTypes];
     int supportedGLProgramTypeCount;
     UInt8 supportsTextureFormat[kTextureFormatCount];

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/core/jobs/JobRanges.h"
+#include "Runtime/core/jobs/JobSystem.h"
 
 namespace
 {
@@ -148,6 +149,55 @@ int NextPowerOfTwo(int value)
         size <<= 1;
     return size;
 }
+
+// One range of one culling list, filtered by a job into its own slice.
+struct CasterCullRange
+{
+    int list = 0;
+    UInt64 start = 0;
+    UInt64 count = 0;
+    int kept = 0;
+    MinMaxBounds bounds;
+};
+
+struct CasterCullJobs
+{
+    CasterCullJobs(const SceneCullingInput& cullInput, const ShadowCasterCullParameters& cullParams,
+                   const Plane* casterPlanes, int casterPlaneCount, int type, bool bounds, ShadowCasterCullResult& out)
+        : input(cullInput), params(cullParams), planes(casterPlanes), planeCount(casterPlaneCount), lightType(type),
+          wantBounds(bounds), result(out)
+    {
+    }
+    const SceneCullingInput& input;
+    const ShadowCasterCullParameters& params;
+    const Plane* planes;
+    int planeCount;
+    int lightType;
+    bool wantBounds;
+    ShadowCasterCullResult& result;
+    CasterCullRange ranges[kCullingListCount * kMaxJobRanges];
+    int rangeCount = 0;
+};
+
+void CullCasterRange(void* userData, unsigned index)
+{
+    CasterCullJobs& jobs = *static_cast<CasterCullJobs*>(userData);
+    CasterCullRange& range = jobs.ranges[index];
+    const CullingNodeList& nodes = jobs.input.lists[range.list];
+    IndexList list(jobs.result.casters[range.list].data() + range.start, 0);
+    for (UInt64 i = range.start; i < range.start + range.count; ++i)
+        if (AABBInPlanes(nodes.bounds[i], jobs.planes, jobs.planeCount))
+            list.indices[list.size++] = int(i);
+    if (jobs.lightType == kLightSpot)
+        CullCasterListBySpotFrustum(list, nodes.nodes, nodes.bounds, jobs.params);
+    else if (jobs.lightType == kLightPoint)
+        CullCasterListBySphere(list, nodes.nodes, nodes.bounds, jobs.params);
+    else
+        CullCasterList(list, nodes.nodes, nodes.bounds, jobs.params);
+    range.kept = list.size;
+    if (jobs.wantBounds && list.size > 0)
+        range.bounds = BoundsOfNodeList(nodes.bounds, list);
+}
 } // namespace
 
 int CalculateShadowMapSize(const ShadowCullData& data, int lightType, const Vector2f& screenFraction, int qualityShift,
@@ -234,39 +284,43 @@ void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullD
         params.spotViewProjection = projection * flip * light.m_WorldToLocal;
         ExtractProjectionPlanes(params.spotViewProjection, params.spotPlanes);
     }
-    result.casterBounds = MinMaxBounds();
+    // Each range of each list is a job writing only its own slice of the
+    // list's output and its own bounds; the slices are packed in order once
+    // all of them are done, so the result does not depend on the workers.
+    CasterCullJobs jobs(input, params, result.planes, result.planeCount, type, wantBounds, result);
     for (int l = 0; l < kCullingListCount; ++l)
     {
         const CullingNodeList& nodes = input.lists[l];
-        dynamic_array<int>& out = result.casters[l];
-        out.clear();
+        result.casters[l].clear();
         if (nodes.count <= 0 || nodes.nodes == nullptr || nodes.bounds == nullptr)
             continue;
-        out.resize_uninitialized(size_t(nodes.count));
+        result.casters[l].resize_uninitialized(size_t(nodes.count));
         JobRange ranges[kMaxJobRanges];
         const int rangeCount = SplitIntoJobRanges(ranges, nodes.count, 4096);
-        int kept = 0;
         for (int r = 0; r < rangeCount; ++r)
         {
-            // Each range filters its own slice; the slices are then packed.
-            IndexList list(out.data() + ranges[r].start, 0);
-            for (UInt64 i = ranges[r].start; i < ranges[r].start + ranges[r].count; ++i)
-                if (AABBInPlanes(nodes.bounds[i], result.planes, result.planeCount))
-                    list.indices[list.size++] = int(i);
-            if (type == kLightSpot)
-                CullCasterListBySpotFrustum(list, nodes.nodes, nodes.bounds, params);
-            else if (type == kLightPoint)
-                CullCasterListBySphere(list, nodes.nodes, nodes.bounds, params);
-            else
-                CullCasterList(list, nodes.nodes, nodes.bounds, params);
-            if (wantBounds && list.size > 0)
-            {
-                const MinMaxBounds bounds = BoundsOfNodeList(nodes.bounds, list);
-                UnionBoundsList(&bounds, 1, &result.casterBounds);
-            }
-            std::copy(list.indices, list.indices + list.size, out.data() + kept);
-            kept += list.size;
+            CasterCullRange& range = jobs.ranges[jobs.rangeCount++];
+            range.list = l;
+            range.start = ranges[r].start;
+            range.count = ranges[r].count;
         }
-        out.resize_uninitialized(size_t(kept));
     }
+    result.casterBounds = MinMaxBounds();
+    if (jobs.rangeCount == 0)
+        return;
+    JobFence fence;
+    ScheduleJobForEach(fence, &CullCasterRange, &jobs, jobs.rangeCount, nullptr, kJobScheduleImmediate);
+    SyncJobFence(fence);
+    int kept[kCullingListCount] = {};
+    for (int r = 0; r < jobs.rangeCount; ++r)
+    {
+        const CasterCullRange& range = jobs.ranges[r];
+        int* out = result.casters[range.list].data();
+        std::copy(out + range.start, out + range.start + range.kept, out + kept[range.list]);
+        kept[range.list] += range.kept;
+        if (range.kept > 0 && wantBounds)
+            UnionBoundsList(&range.bounds, 1, &result.casterBounds);
+    }
+    for (int l = 0; l < kCullingListCount; ++l)
+        result.casters[l].resize_uninitialized(size_t(kept[l]));
 }

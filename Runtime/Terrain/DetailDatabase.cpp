@@ -34,7 +34,7 @@ void SeedRandom(UInt32* state, UInt32 seed)
 
 DetailDatabase::DetailDatabase(TerrainData* owner, TreeDatabase* trees)
     : m_Patches(kMemTerrain), m_DetailPrototypes(kMemTerrain), m_Owner(owner), m_TreeDatabase(trees),
-      m_RandomRotations(kMemTerrain), m_PreloadTextureAtlasData(kMemTerrain), m_AtlasRects(kMemTerrain)
+      m_RandomRotations(kMemTerrain), m_PreloadTextureAtlasData(kMemTerrain), m_AtlasRects(kMemGfxThread)
 {
     SeedRandom(m_Random, 0);
 }
@@ -231,6 +231,8 @@ ColorRGBA32 UnpackColor(UInt32 v)
     return ColorRGBA32(UInt8(v), UInt8(v >> 8), UInt8(v >> 16), UInt8(v >> 24));
 }
 
+// The normals are emptied too: a layer whose prototype turns from a mesh
+// into a texture would otherwise light its quads with the old mesh's normals.
 void ClearGeometry(DetailPrototype& layer)
 {
     layer.vertices.clear();
@@ -504,6 +506,8 @@ bool DetailDatabase::PackAtlas(Texture2D* const* textures, Rectf* rects, int cou
 
 void DetailDatabase::RefreshPrototypes()
 {
+    // Temporary arrays come from this thread's temporary allocator at any
+    // size, a stack of its own that costs what the call stack would.
     dynamic_array<Texture2D*> textures(kMemTempAlloc);
     SetupPrototypeMeshes(textures);
     if (m_AtlasTexture == nullptr)
@@ -517,25 +521,27 @@ void DetailDatabase::RefreshPrototypes()
             m_AtlasTexture->SetHideFlags(61);
             m_AtlasTexture->SetWrapMode(1);
         }
-        m_AtlasFromPreload = false;
     }
-    if (m_AtlasTexture != nullptr && m_AtlasFromPreload)
+    else if (m_AtlasTexture->GetInstanceID() == kInstanceIDNone)
     {
-        // Packed on the loading thread: its rectangles apply to the layers
-        // they were packed for, at most one per layer.
+        // Packed on the loading thread: entered in the instance-id map here,
+        // its rectangles applied to the layers they were packed for (at most
+        // one per layer) and its image sent to the device.
+        Object::AllocateInstanceID(m_AtlasTexture);
         m_AtlasTexture->SetWrapMode(1);
         RemapPrototypeUVs(m_AtlasRects.data(), std::min(m_AtlasRects.size(), m_DetailPrototypes.size()));
-        m_AtlasRects.clear();
+        m_AtlasRects.clear_dealloc();
         FinishAtlasTexture(*m_AtlasTexture, false);
+        m_PrototypesDirty = false;
+        return;
     }
-    else if (m_AtlasTexture != nullptr)
+    if (m_AtlasTexture != nullptr)
     {
         dynamic_array<Rectf> rects(kMemTempAlloc);
         rects.resize_initialized(textures.size());
         PackAtlas(textures.data(), rects.data(), int(textures.size()), true);
         RemapPrototypeUVs(rects.data(), rects.size());
     }
-    m_AtlasFromPreload = false;
     m_PrototypesDirty = false;
 }
 
@@ -546,28 +552,34 @@ void DetailDatabase::BuildAtlasFromPreloadList()
     dynamic_array<Texture2D*> textures(kMemTempAlloc);
     for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
     {
-        Texture2D* texture = entry.Get();
-        // Only a complete list is packed here; else the main thread packs
-        // the layers' own textures.
-        if (texture == nullptr)
+        // The loader's own lookup: loading through the reference would
+        // integrate the loader's whole queue on this thread. Only a complete
+        // list is packed here; else the main thread packs the layers' own
+        // textures.
+        Object* object = ResolveLoadedInstanceID(entry.GetInstanceID(), true);
+        if (object == nullptr || !object->Is<Texture2D>())
             return;
-        textures.push_back(texture);
+        textures.push_back(static_cast<Texture2D*>(object));
     }
     DestroyAtlasTexture();
-    m_AtlasTexture =
-        static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject));
-    if (m_AtlasTexture == nullptr)
+    // Made outside the instance-id map, which the main thread reads without
+    // the object lock; the first refresh enters it there.
+    const TypeRecord* type = TypeOf<Texture2D>();
+    Object* made = type->factory != nullptr ? type->factory(kMemBaseObject, kCreateObjectFromNonMainThread) : nullptr;
+    if (made == nullptr)
         return;
+    made->SetRuntimeTypeIndexFromClass();
+    m_AtlasTexture = static_cast<Texture2D*>(made);
     m_AtlasTexture->Reset();
+    m_AtlasTexture->AwakeAfterLoadThreaded();
     m_AtlasTexture->SetHideFlags(61);
     m_AtlasRects.resize_initialized(textures.size());
     PackAtlas(textures.data(), m_AtlasRects.data(), int(textures.size()), false);
-    m_AtlasFromPreload = true;
 }
 
 void DetailDatabase::DestroyAtlasTexture()
 {
     Object::Delete(m_AtlasTexture);
     m_AtlasTexture = nullptr;
-    m_AtlasRects.clear();
+    m_AtlasRects.clear_dealloc();
 }

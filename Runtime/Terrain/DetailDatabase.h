@@ -154,7 +154,6 @@ private:
     UInt32 m_Random[4];
     dynamic_array<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     dynamic_array<Rectf> m_AtlasRects;
-    bool m_AtlasFromPreload = false;
 };
 
 template <class TransferFunction> void DetailPrototype::Transfer(TransferFunction& transfer)

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/BlitTestSupport.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 
 namespace blit_tests
@@ -74,6 +75,81 @@ TEST_F(BlitTest, CommandBufferBlitFromTheActiveTargetLeavesMainTexUnbound)
     ASSERT_EQ(1u, blit->quads.size());
     for (SInt32 bound : blit->mainTextures)
         EXPECT_NE(SInt32(source->GetTextureID().m_ID), bound);
+}
+
+// Keeps every target selection whole, and the viewport a plug-in event sees.
+class SelectionDevice : public blit_test::BlitDevice
+{
+public:
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
+    {
+        BlitDevice::SetRenderTargetsImpl(setup);
+        setups.push_back(setup);
+    }
+    void SetViewport(const GfxRect& rect) override { viewport = rect; }
+    GfxRect GetViewport() const override { return viewport; }
+    std::vector<GfxRenderTargetSetup> setups;
+    GfxRect viewport;
+};
+
+GfxRect g_ViewportAtEvent;
+
+class CommandBufferTargetTest : public BlitTest
+{
+protected:
+    shader_form_test::RecordingShaderDevice* NewDevice() override
+    {
+        return NewWithLabel<SelectionDevice>(kMemGfxDevice);
+    }
+    SelectionDevice& Selections() { return *static_cast<SelectionDevice*>(device); }
+};
+
+// Targets a command buffer selects, and those it puts back afterwards, are
+// made active as render textures are: each surface's one-shot load and store
+// actions go with the selection and the viewport follows the first target.
+TEST_F(CommandBufferTargetTest, SelectedAndRestoredTargetsTakeOneShotActionsAndTheirViewport)
+{
+    RenderTexture* before = MakeTexture(16, 16);
+    RenderTexture* first = MakeTexture(8, 8);
+    RenderTexture* second = MakeTexture(8, 8);
+    for (RenderTexture* rt : {before, first, second})
+        ASSERT_TRUE(rt->Create());
+    RenderTexture::SetActive(before, 0, -1, 0, 0);
+    RenderSurfaceBase* firstColor = first->GetColorSurfaceHandle().object;
+    firstColor->loadAction = 2;
+    firstColor->storeAction = 1;
+    before->GetColorSurfaceHandle().object->loadAction = 2;
+    Selections().setups.clear();
+
+    command_stream_writer::StreamWriter w;
+    w.Command(kRenderCommandSetRenderTargetMulti).Put(UInt32(2));
+    w.Put(first->GetInstanceID()).Put(second->GetInstanceID()).Zeros(24); // instance ids
+    w.Zeros(32);                                                          // kinds: explicit
+    w.Put(SInt32(-1)).Put(SInt32(-1)).Zeros(24);                          // no names
+    w.Put(TextureTarget{first->GetInstanceID(), 0, -1});                  // depth
+    w.Put(SInt32(0)).Put(SInt32(-1)).Put(SInt32(0));                      // mip, face, slice
+    w.Command(kRenderCommandIssuePluginEvent, true);
+    void (*callback)(int) = [](int) { g_ViewportAtEvent = GetGfxDevice().GetViewport(); };
+    w.Put(callback).Put(SInt32(0)).Zeros(4);
+    w.ExecuteOnce();
+
+    const std::vector<GfxRenderTargetSetup>& setups = Selections().setups;
+    ASSERT_EQ(2u, setups.size());
+    EXPECT_EQ(2, setups[0].colorCount);
+    EXPECT_EQ(firstColor, setups[0].color[0].object);
+    EXPECT_EQ(second->GetColorSurfaceHandle().object, setups[0].color[1].object);
+    EXPECT_EQ((std::vector<int>{2, 1, 0, 0}),
+              (std::vector<int>{setups[0].colorLoadAction[0], setups[0].colorStoreAction[0],
+                                setups[0].colorLoadAction[1], setups[0].colorStoreAction[1]}));
+    EXPECT_EQ(0, firstColor->loadAction + firstColor->storeAction);
+    EXPECT_EQ((std::vector<int>{0, 0, 8, 8}), (std::vector<int>{g_ViewportAtEvent.x, g_ViewportAtEvent.y,
+                                                                g_ViewportAtEvent.width, g_ViewportAtEvent.height}));
+    // Put back: the earlier target with its own one-shot action.
+    EXPECT_EQ(1, setups[1].colorCount);
+    EXPECT_EQ(before->GetColorSurfaceHandle().object, setups[1].color[0].object);
+    EXPECT_EQ(2, setups[1].colorLoadAction[0]);
+    EXPECT_EQ(before, Texture::FindTextureByID(0));
+    EXPECT_EQ(16, GetGfxDevice().GetViewport().width);
 }
 
 TEST_F(BlitTest, InvalidPassIsReportedOnceAndDrawsNothing)

@@ -710,6 +710,37 @@ TEST_F(CameraManagerTest, MultisampledStereoEyesResolveIntoTheEyeTexturesWhereTh
     log.onRender = nullptr;
 }
 
+// The first camera of a stereo stack drawn through an intermediate, when it
+// clears nothing or only depth, starts from what its eye's texture holds.
+TEST_F(CameraManagerTest, AStereoIntermediateStartsFromTheEyeTexture)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetHDR(false);
+    camera->SetAllowMSAA(false);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    VRModuleDouble vr;
+    RenderTexture* eye = MakeTexture(64, 64);
+    ASSERT_TRUE(eye->Create());
+    vr.eyeTextures[0] = vr.eyeTextures[1] = eye;
+    static std::vector<RenderTexture*> intermediates;
+    intermediates.clear();
+    log.onRender = [](Camera& c) { intermediates.push_back(c.GetCurrentTargetTexture()); };
+    for (UInt32 flags : {UInt32(Camera::kDontClear), UInt32(Camera::kDepthOnly)})
+    {
+        SCOPED_TRACE(flags);
+        camera->SetClearFlags(flags);
+        intermediates.clear();
+        device.grabs.clear();
+        GetCameraManager()->RenderCameras(0);
+        ASSERT_EQ(2u, intermediates.size());
+        std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> expected;
+        for (RenderTexture* intermediate : intermediates)
+            expected.push_back({eye->GetColorSurfaceHandle().object, intermediate->GetColorSurfaceHandle().object});
+        EXPECT_EQ(expected, device.grabs);
+    }
+    log.onRender = nullptr;
+}
+
 // A stereo stack through an intermediate (part of the screen) sizes its
 // intermediate and its camera-sized built-in temporaries by the eye texture
 // and the viewport, not by the screen, gives them a slice per eye where the

@@ -676,17 +676,21 @@ TEST_F(CameraRenderTest, ClearKindsAndColourOnly)
     {
         int kind;
         bool colorOnly;
-        int expectedFlags; // -1: nothing cleared
+        bool hasSkybox;
+        bool colorUnderSkybox; // the device asks for colour under a sky
+        int expectedFlags;     // -1: nothing cleared
     };
-    const Case cases[] = {{Camera::kSolidColor, false, 7},
-                          {Camera::kDepthOnly, false, 6},
-                          {Camera::kDontClear, false, -1},
-                          {Camera::kSolidColor, true, 1},
-                          {Camera::kDepthOnly, true, -1}};
+    const Case cases[] = {{Camera::kSolidColor, false, false, false, 7}, {Camera::kDepthOnly, false, false, false, 6},
+                          {Camera::kDontClear, false, false, false, -1}, {Camera::kSolidColor, true, false, false, 1},
+                          {Camera::kDepthOnly, true, false, false, -1},  {Camera::kSkybox, false, true, false, 6},
+                          {Camera::kSkybox, false, true, true, 7},       {Camera::kSkybox, false, false, false, 7},
+                          {Camera::kSkybox, true, true, true, 1}};
+    const UInt8 saved = GetGraphicsCaps().requiresColorClearUnderSkybox;
     for (const Case& c : cases)
     {
         device.clears.clear();
-        Camera::ClearRect(c.kind, ColorRGBA(1, 0, 0, 1), false, c.colorOnly, Rectf(0, 0, 10, 10));
+        GetGraphicsCaps().requiresColorClearUnderSkybox = c.colorUnderSkybox;
+        Camera::ClearRect(c.kind, ColorRGBA(1, 0, 0, 1), c.hasSkybox, c.colorOnly, Rectf(0, 0, 10, 10));
         if (c.expectedFlags < 0)
             EXPECT_TRUE(device.clears.empty()) << c.kind;
         else
@@ -694,6 +698,34 @@ TEST_F(CameraRenderTest, ClearKindsAndColourOnly)
             ASSERT_EQ(1u, device.clears.size());
             EXPECT_EQ(c.expectedFlags, device.clears[0].flags) << c.kind;
         }
+    }
+    GetGraphicsCaps().requiresColorClearUnderSkybox = saved;
+}
+
+// A clear keeps to the camera's rectangle in whole pixels, placed at the
+// target's origin while a VR module is registered.
+TEST_F(CameraRenderTest, ClearsKeepToTheRoundedRectangle)
+{
+    const struct
+    {
+        bool vr;
+        Rectf rect;
+        std::vector<int> scissor; // x, y, width, height
+    } cases[] = {
+        {false, Rectf(10.4f, 5.6f, 20.2f, 9.9f), {10, 6, 21, 10}},
+        {true, Rectf(10.4f, 5.6f, 20.2f, 9.9f), {0, 0, 21, 10}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.vr);
+        std::optional<VRModuleDouble> vr;
+        if (c.vr)
+            vr.emplace();
+        device.scissors.clear();
+        Camera::ClearRect(Camera::kSolidColor, ColorRGBA(1, 0, 0, 1), false, false, c.rect);
+        ASSERT_EQ(1u, device.scissors.size());
+        const GfxRect& s = device.scissors[0];
+        EXPECT_EQ(c.scissor, (std::vector<int>{s.x, s.y, s.width, s.height}));
     }
 }
 

@@ -123,9 +123,15 @@ public:
         viewports.push_back(rect);
     }
     GfxRect GetViewport() const override { return viewport; }
+    void SetScissorRect(const GfxRect& rect) override { scissors.push_back(rect); }
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
     {
         resolves.push_back({source.object, destination.object});
+    }
+    // Each grab's source (the active colour target) and destination.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int, int, int, int) override
+    {
+        grabs.push_back({activeColor.object, color.object});
     }
     // Every byte of a read-back row is the row's index in the target, from
     // the bottom.
@@ -140,8 +146,10 @@ public:
     std::vector<ClearCall> clears;
     // Each resolve's source and destination surface.
     std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> grabs;
     GfxRect viewport;
     std::vector<GfxRect> viewports;
+    std::vector<GfxRect> scissors;
 };
 
 // A started object world with a camera manager, a fake device that takes

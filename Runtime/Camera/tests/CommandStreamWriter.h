@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 
 namespace command_stream_writer
 {
@@ -51,6 +53,17 @@ public:
         buffer.GetStream().size = 0;
         buffer.GetStream().Append(bytes.data(), bytes.size());
         buffer.SetDrawNodeCount(drawNodeCount);
+    }
+    // Replays the commands once as a buffer of their own, with the global
+    // pass context and a queue of their own, and cleans up after.
+    void ExecuteOnce() const
+    {
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+        WriteTo(*buffer);
+        RenderNodeQueue queue;
+        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+        buffer->CleanupAfterExecute();
+        buffer->Release();
     }
 
     std::vector<UInt8> bytes;

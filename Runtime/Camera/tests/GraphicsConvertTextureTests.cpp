@@ -1,6 +1,7 @@
 // Texture conversions: refused pairs copy nothing and take no temporary; a
 // 2D source is blitted, a cube map drawn face by face, and the temporary is
-// copied into the destination and handed back.
+// copied into the destination and handed back. Also the copies and blits of
+// command buffers, which reach the same device paths.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "Runtime/Camera/GraphicsConvertTexture.h"
 #include "Runtime/Camera/tests/BlitTestSupport.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -167,5 +169,47 @@ TEST_F(ConvertTextureTest, CubeMapIsDrawnFaceByFace)
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), faces);
     ASSERT_EQ(1u, Device().copies.size());
     EXPECT_EQ(int(destination->GetTextureID().m_ID), Device().copies[0][2]);
+}
+// A command buffer's copy and blit take their source as the stream names it,
+// a render texture or any other texture.
+TEST_F(ConvertTextureTest, CommandBufferCopiesAndBlitsTakeAnyTextureAsSource)
+{
+    using command_stream_writer::StreamWriter;
+    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
+    Material* material = MakeNamedMaterial("OnePass", 1, true);
+    RenderTexture* renderSource = MakeTexture(8, 8);
+    ASSERT_TRUE(renderSource->Create());
+    struct Case
+    {
+        Texture* source;
+        Texture* copyDestination;
+    };
+    const Case cases[] = {{Make2D(8, 4), Make2D(8, 4)}, {renderSource, MakeTexture(8, 8)}};
+    RenderTexture* blitDestination = MakeTexture(8, 8);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source->GetName());
+        const SInt32 sourceID = c.source->GetInstanceID();
+        StreamWriter w;
+        // A whole-texture copy, then a blit with the material and a plain one.
+        w.Command(kRenderCommandCopyTexture).Put(TextureTarget{sourceID, 0, -1}).Zeros(24);
+        w.Put(TextureTarget{c.copyDestination->GetInstanceID(), 0, -1}).Zeros(16).Put(SInt32(1));
+        for (InstanceID materialID : {material->GetInstanceID(), kInstanceIDNone})
+        {
+            w.Command(kRenderCommandBlit).Put(TextureTarget{sourceID, 0, -1});
+            w.Put(TextureTarget{blitDestination->GetInstanceID(), 0, -1}).Put(materialID).Put(SInt16(0)).Zeros(2);
+        }
+        Device().copies.clear();
+        blit->mainTextures.clear();
+        blit->quads.clear();
+        LogCapture log;
+        w.ExecuteOnce();
+        EXPECT_TRUE(log.messages.empty());
+        const int source = int(c.source->GetTextureID().m_ID);
+        EXPECT_EQ((std::vector<std::vector<int>>{{-1, source, int(c.copyDestination->GetTextureID().m_ID)}}),
+                  Device().copies);
+        EXPECT_EQ(2u, blit->quads.size());
+        EXPECT_EQ((std::vector<SInt32>{source, source}), blit->mainTextures);
+    }
 }
 } // namespace graphics_convert_texture_tests

@@ -394,6 +394,43 @@ TEST_F(CommandBufferTest, TemporaryTextureThePoolCannotMakeIsSkipped)
     EXPECT_EQ(1, g_PluginEvents);
 }
 
+// A device whose single-pass stereo mode the test sets.
+class StereoModeDevice : public FakeGfxDevice
+{
+public:
+    void SetSinglePassStereo(int mode) override { m_SinglePassStereo = mode; }
+};
+
+// A temporary asked to follow the device is one texture both eyes share
+// under single-pass stereo; otherwise it takes the usage the stream gives.
+TEST_F(CommandBufferTest, TemporaryTexturesTakeTheirUsageFromTheStreamOrTheDevice)
+{
+    struct Case
+    {
+        int singlePass;
+        SInt32 usage;
+        UInt8 fromDevice;
+        int expected;
+    };
+    const Case cases[] = {{0, 1, 0, 1}, {1, 1, 0, 1}, {0, 1, 1, 0}, {1, 0, 1, 2}, {2, 1, 1, 2}};
+    StereoModeDevice stereo;
+    SetGfxDevice(&stereo);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.singlePass << " " << c.usage << " " << int(c.fromDevice));
+        stereo.SetSinglePassStereo(c.singlePass);
+        StreamWriter w;
+        w.Command(kRenderCommandGetTempRT).Put(FastPropertyName("_Eyes").index);
+        w.Put(SInt32(8)).Put(SInt32(8)).Put(SInt32(1)).Put(SInt32(1)).Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(2));
+        w.Put(SInt32(0)).Put(c.usage).Put(UInt32(0)).Put(SInt32(1)).Put(c.fromDevice).Zeros(3);
+        Run(w);
+        ASSERT_EQ(1u, buffer->GetTempRTs().size());
+        EXPECT_EQ(c.expected, buffer->GetTempRTs()[0].texture->GetRenderTargetValue());
+        buffer->CleanupAfterExecute();
+    }
+    SetGfxDevice(&device);
+}
+
 TEST_F(CommandBufferTest, DrawsWithoutRendererOrMaterialKeepTheirNodeSlots)
 {
     queue.Reset(2);

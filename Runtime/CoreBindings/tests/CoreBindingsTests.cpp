@@ -12,11 +12,13 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNameMap.h"
@@ -1993,6 +1995,44 @@ TEST_F(CoreBindingsTest, CameraEventListsTakeBuffersFromScripts)
     Object::Delete(camera);
     EXPECT_EQ(1, buffer->GetRefCount());
     buffer->Release();
+}
+
+int g_RendererUpdates = 0;
+std::vector<int> g_UpdatesAtEvents;
+
+// A script's immediate execution brings the renderers up to date before its
+// first command runs.
+TEST_F(CoreBindingsTest, ExecutedBuffersSeeRenderersUpToDate)
+{
+    // Its slot is made here, after the runtime started.
+    const LateInternalCallSlots late;
+    static ro2ded::InternalCall<void(ManagedCommandBuffer*)> s_Execute(
+        "DazazEngine.Graphics::ExecuteCommandBuffer(DazazEngine.Rendering.CommandBuffer)");
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    CameraCullingServices& services = GetCameraCullingServices();
+    const CameraCullingServices saved = services;
+    g_RendererUpdates = 0;
+    g_UpdatesAtEvents.clear();
+    services.updateAllRenderers = [] { ++g_RendererUpdates; };
+    // One plug-in event: id, the callback 8-aligned, its event id.
+    UInt8 stream[24] = {};
+    const UInt32 id = kRenderCommandIssuePluginEvent;
+    void (*callback)(int) = [](int) { g_UpdatesAtEvents.push_back(g_RendererUpdates); };
+    const SInt32 eventID = 3;
+    std::memcpy(stream, &id, 4);
+    std::memcpy(stream + 8, &callback, sizeof(callback));
+    std::memcpy(stream + 16, &eventID, 4);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    buffer->GetStream().Append(stream, sizeof(stream));
+    ManagedCommandBuffer* managed = ro2ded::New<ManagedCommandBuffer>();
+    managed->m_Ptr.m_value = buffer;
+    s_Execute(managed);
+    s_Execute(managed);
+    EXPECT_EQ((std::vector<int>{1, 2}), g_UpdatesAtEvents);
+    services = saved;
+    buffer->Release();
+    SetGfxDevice(nullptr);
 }
 
 // --- The managed Input, PlayerPrefs and Transform over these natives -------

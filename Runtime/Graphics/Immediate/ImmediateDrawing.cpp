@@ -94,6 +94,8 @@ InitCleanupRegistration gCommandBufferDraws(
         drawer.mesh = &CommandBufferMesh;
         drawer.procedural = &CommandBufferProcedural;
         drawer.proceduralIndirect = &CommandBufferProceduralIndirect;
+        drawer.clear = [](int flags, const float color[4], float depth, int stencil)
+        { ClearCurrentTarget(flags, color, depth, stencil); };
     },
     [](void*)
     {
@@ -101,6 +103,7 @@ InitCleanupRegistration gCommandBufferDraws(
         drawer.mesh = nullptr;
         drawer.procedural = nullptr;
         drawer.proceduralIndirect = nullptr;
+        drawer.clear = nullptr;
     });
 } // namespace ImmediateDrawing_cpp
 

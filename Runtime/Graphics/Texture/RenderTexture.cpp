@@ -831,16 +831,32 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
         mipLevel = 0;
     }
 
+    SetActiveMultiple(1, &color, depth, &target, mipLevel, cubeFace, depthSlice, flags);
+}
+
+void RenderTexture::SetActiveMultiple(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                      RenderTexture* const* textures, int mipLevel, int cubeFace, int depthSlice,
+                                      UInt32 flags)
+{
+    if (!IsGfxDeviceActive() || count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    count = std::min(count, int(kMaxSupportedRenderTargets));
+    const RenderSurfaceHandle color = colors[0];
+    RenderTexture* target = textures[0];
     GfxRenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.colorCount = 1;
+    setup.colorCount = count;
     setup.depth = depth;
     // The surfaces' one-shot actions belong to this selection.
-    if (RenderSurfaceBase* surface = color.object)
+    for (int i = 0; i < count; ++i)
     {
-        setup.colorLoadAction[0] = surface->loadAction;
-        setup.colorStoreAction[0] = surface->storeAction;
-        surface->loadAction = surface->storeAction = 0;
+        setup.color[i] = colors[i];
+        if (RenderSurfaceBase* surface = colors[i].object)
+        {
+            setup.colorLoadAction[i] = surface->loadAction;
+            setup.colorStoreAction[i] = surface->storeAction;
+            surface->loadAction = surface->storeAction = 0;
+        }
     }
     if (RenderSurfaceBase* surface = depth.object)
     {

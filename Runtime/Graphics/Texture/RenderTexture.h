@@ -119,6 +119,14 @@ public:
     static void InstallBackBufferActivation();
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);
+    // Up to kMaxSupportedRenderTargets colour surfaces with one depth
+    // surface, as SetActive binds one: the surfaces' one-shot load and store
+    // actions, the binding flags, anti-aliased targets left resolved, the
+    // viewport and the projection's flip from the first colour surface and
+    // its render texture (textures[i] may be null, as for the back buffer).
+    static void SetActiveMultiple(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                  RenderTexture* const* textures, int mipLevel, int cubeFace, int depthSlice,
+                                  UInt32 flags);
     // SetActive's binding flags, for code that binds surfaces itself: 0x04
     // the colour contents and 0x08 the depth contents need not be loaded,
     // 0x02 resolves every anti-aliased target left, 0x10 and 0x20 pass as

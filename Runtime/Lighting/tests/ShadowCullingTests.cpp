@@ -14,7 +14,9 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "tests/support/SynchronousJobs.h"
 
 namespace
 {
@@ -324,6 +326,78 @@ TEST_F(ShadowCasterCull, MixedAndBakedLightsTakeNoLightmappedCasters)
         light->occlusionMaskChannel = c.occlusionChannel;
         ShadowCasterCullResult result;
         EXPECT_EQ(c.casters, Cull(result, c.shadowmask));
+    }
+}
+
+// Many casters over two lists, each list split into several job ranges: the
+// cull run by worker threads finds the same casters in the same order, with
+// the same bounds, as the same cull run on the calling thread alone.
+TEST_F(ShadowCasterCull, WorkerJobsFindWhatTheCallingThreadFinds)
+{
+    // A 100 x 60 grid, mostly in view, repeated in depth; every seventh casts
+    // no shadow.
+    for (int i = 0; i < 30000; ++i)
+        Add(Vector3f(float(i % 100) * 0.5f - 25.0f, float((i / 100) % 60) * 0.8f - 24.0f, 45.0f + float(i % 51)),
+            i % 7 == 0 ? 0 : 1);
+    SceneCullingInput input;
+    input.lists[0] = CullingNodeList{bounds.data(), nodes.data(), 9000};
+    input.lists[2] = CullingNodeList{bounds.data() + 9000, nodes.data() + 9000, int(nodes.size()) - 9000};
+    auto cullWith = [&](ShadowCasterCullResult& result)
+    { CullShadowCastersForLight(input, cull, *light, false, true, result); };
+    const struct
+    {
+        int type;
+        float range;
+        Vector3f position;
+    } lights[] = {{kLightDirectional, 0.0f, Vector3f(0, 0, 0)}, {kLightPoint, 60.0f, Vector3f(10, 0, 40)}};
+    for (const auto& c : lights)
+    {
+        SCOPED_TRACE(c.type);
+        light->m_Type = c.type;
+        light->m_Range = c.range;
+        light->m_LocalToWorld = Matrix4x4f::identity;
+        light->m_LocalToWorld.SetPosition(c.position);
+        ShadowCasterCullResult alone;
+        {
+            SynchronousJobs synchronous;
+            cullWith(alone);
+        }
+        const bool hadQueue = JobSystemExists();
+        if (!hadQueue)
+            CreateJobQueue("Caster Test Jobs", "Worker Thread", 3);
+        ShadowCasterCullResult threaded;
+        cullWith(threaded);
+        if (!hadQueue)
+            DestroyJobQueue();
+        // The filters over each whole list in one piece.
+        ShadowCasterCullParameters params;
+        params.cullData = &cull;
+        params.lightSphere = Sphere(c.position, c.range);
+        for (int list : {0, 2})
+        {
+            const CullingNodeList& whole = input.lists[list];
+            std::vector<int> expected;
+            for (int i = 0; i < whole.count; ++i)
+                if (AABBInPlanes(whole.bounds[i], alone.planes, alone.planeCount))
+                    expected.push_back(i);
+            IndexList filtered(expected.data(), int(expected.size()));
+            if (c.type == kLightPoint)
+                CullCasterListBySphere(filtered, whole.nodes, whole.bounds, params);
+            else
+                CullCasterList(filtered, whole.nodes, whole.bounds, params);
+            expected.resize(size_t(filtered.size));
+            EXPECT_EQ(expected, std::vector<int>(alone.casters[list].begin(), alone.casters[list].end()));
+            EXPECT_EQ(expected, std::vector<int>(threaded.casters[list].begin(), threaded.casters[list].end()));
+        }
+        // Casters from more than one range of each list.
+        for (int list : {0, 2})
+        {
+            ASSERT_FALSE(alone.casters[list].empty());
+            EXPECT_LT(alone.casters[list].front(), 4096);
+            EXPECT_GE(alone.casters[list].back(), 8192);
+        }
+        EXPECT_EQ(alone.casterBounds.min, threaded.casterBounds.min);
+        EXPECT_EQ(alone.casterBounds.max, threaded.casterBounds.max);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -95,6 +96,28 @@ TEST_F(ClearCurrentTargetTest, PartialViewportsOnDevicesWhoseClearIgnoresThemAre
         EXPECT_EQ(c.deviceClear ? std::vector<int>{3} : std::vector<int>{}, device->deviceClears)
             << c.viewport.x << " " << c.viewport.width;
     }
+}
+
+// A command buffer's clear keeps to a partial viewport as a script's clear
+// does: no device clear where that would reach past it.
+TEST_F(ClearCurrentTargetTest, CommandBufferClearsKeepToAPartialViewport)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().clearIgnoresViewport = true;
+    GetGraphicsCaps().needsQuadClears = false;
+    const GfxRect viewports[] = {{0, 0, 16, 16}, {0, 0, 64, 32}};
+    for (const GfxRect& viewport : viewports)
+    {
+        device->viewport = viewport;
+        device->deviceClears.clear();
+        command_stream_writer::StreamWriter w;
+        w.Command(kRenderCommandClearRenderTarget).Put(0.25f).Put(0.0f).Put(0.0f).Put(1.0f);
+        w.Put(SInt32(3)).Put(1.0f).Put(SInt32(0));
+        w.ExecuteOnce();
+        EXPECT_EQ(viewport.width == 64 ? std::vector<int>{3} : std::vector<int>{}, device->deviceClears)
+            << viewport.width;
+    }
+    GetGraphicsCaps() = saved;
 }
 
 TEST_F(ClearCurrentTargetTest, TheQuadUsesThePassOfTheClearFlagsAtTheFarPlane)
