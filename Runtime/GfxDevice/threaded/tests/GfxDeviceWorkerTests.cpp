@@ -95,9 +95,8 @@ TEST(GfxWorker, EveryIdWithoutARowIsNotHandled)
 {
     InlineWorker w;
     std::vector<UInt32> unassigned;
-    const UInt32* rows = std::begin(gfx_commands::kIds);
     for (UInt32 id = 9990; id < 10200; ++id)
-        if (std::find(rows, std::end(gfx_commands::kIds), id) == std::end(gfx_commands::kIds))
+        if (gfx_commands::RowOf(id) == gfx_commands::kRowCount)
             unassigned.push_back(id);
     for (UInt32 id : unassigned)
         w.Write(id);
@@ -687,8 +686,8 @@ TEST(GfxWorker, EveryRowReplyFitsItsWritersWait)
     // device's own repair; every other acknowledging row was waited for.
     for (UInt32 row = 0; row < gfx_commands::kRowCount; ++row)
     {
-        const GfxCommand id = GfxCommand(gfx_commands::kIds[row]);
-        if (gfx_commands::kReplies[row] == gfx_commands::Acknowledge && id != kGfxCmd_Quit &&
+        const GfxCommand id = GfxCommand(gfx_commands::kRows[row].id);
+        if (gfx_commands::kRows[row].reply == gfx_commands::Acknowledge && id != kGfxCmd_Quit &&
             id != kGfxCmd_HandleInvalidState)
         {
             EXPECT_EQ(int(gfx_commands::Acknowledge), c.WriterEnding(id)) << id;
