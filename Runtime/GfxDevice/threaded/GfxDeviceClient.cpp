@@ -1724,7 +1724,7 @@ void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
-    GetGfxDevice().ReleaseAsyncWriteResources();
+    (IsGfxDeviceActive() ? GetGfxDevice() : *this).ReleaseAsyncWriteResources();
     if (CallsDevice<kGfxCmd_DeleteTexture>())
         return Real().DeleteTexture(texture);
     Command<kGfxCmd_DeleteTexture> command(*this);

@@ -225,9 +225,8 @@ TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
         w.worker.PushProgramRequest(&requests[i]);
     }
     w.Write(kGfxCmd_ServeProgramRequests);
-    w.Write(kGfxCmd_Quit);
-    w.stream.WriteSubmitData();
-    w.worker.RunCommandLoop();
+    // Its writer submitted it and waits: the room comes back at once.
+    EXPECT_EQ(w.RunUntilDry(), 4);
     EXPECT_EQ(results[0], reinterpret_cast<GpuProgram*>(0x1004));
     EXPECT_EQ(results[1], reinterpret_cast<GpuProgram*>(0x1005));
     requests[0].done.Wait();
@@ -1066,6 +1065,25 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
          [](GfxDeviceClient& c, void* d) { c.DeallocRenderSurface(static_cast<Objects*>(d)->surface); }},
         {"SetShaderPropertiesCopied",
          [](GfxDeviceClient& c, void* d) { c.SetShaderPropertiesCopied(static_cast<Objects*>(d)->sheet); }},
+        // A replay would make or free the device object again.
+        {"CreateBlendState",
+         [](GfxDeviceClient& c, void*)
+         {
+             GfxBlendState state;
+             state.flags = 5;
+             c.CreateBlendState(state);
+         }},
+        {"CreateColorRenderSurfacePlatform",
+         [](GfxDeviceClient& c, void* d) { c.CreateColorRenderSurfacePlatform(static_cast<Objects*>(d)->surface, 0); }},
+        {"DestroyRenderSurfacePlatform",
+         [](GfxDeviceClient& c, void* d) { c.DestroyRenderSurfacePlatform(static_cast<Objects*>(d)->surface); }},
+        {"DeleteTexture", [](GfxDeviceClient& c, void*) { c.DeleteTexture(TextureID(7)); }},
+        {"CreateComputeBuffer",
+         [](GfxDeviceClient& c, void*)
+         {
+             c.CreateComputeBuffer(8, 4, 4, 0);
+             c.DestroyComputeBuffer(8);
+         }},
     };
     FastPropertyName::InitializeNameTable();
     for (const Case& k : cases)
@@ -1100,6 +1118,30 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
         ThreadSharedObject::Release(o.sheet, kMemShader);
         Sync();
     }
+}
+
+// The device asked for while a list records goes to the main thread and
+// back through the live stream: the recording goes on recording and is kept.
+TEST_P(DisplayLists, TheDeviceAskedForWhileRecordingAnswersAndTheRecordingGoesOn)
+{
+    void* answer = nullptr;
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void* data)
+        {
+            c.SetViewport(Rect(1));
+            *static_cast<void**>(data) = c.GetNativeTexturePointer(TextureID(3));
+            c.SetViewport(Rect(2));
+        },
+        &answer);
+    EXPECT_EQ(answer, reinterpret_cast<void*>(std::uintptr_t(3 * 16)));
+    ASSERT_NE(list, nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 2}));
+    r.device->viewports.clear();
+    list->Execute(nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 2}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayLists, ::testing::Values(false, true),
