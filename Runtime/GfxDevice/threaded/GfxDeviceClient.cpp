@@ -1913,7 +1913,8 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
             Real().PresentFrameFromWorker(target);
         return;
     }
-    // Likewise a replayed present would signal the frame pacing again.
+    // Its row replays it once: a replayed present would signal the frame
+    // pacing again.
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
@@ -2008,8 +2009,8 @@ UInt32 GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded)
         return 0;
-    // The worker counts fences as it meets them: a replayed one would run
-    // its count ahead of the fences handed out.
+    // Its row replays it once: the worker counts fences as it meets them, and
+    // a replayed one would run its count ahead of the fences handed out.
     {
         Command<kGfxCmd_InsertCPUFence> command(*this);
     }

@@ -44,10 +44,9 @@ public:
     void AttachRealDevice(GfxThreadableDevice* real);
     GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
-    // How the writers of a command ended so far, the strongest ending seen:
-    // None (written only), Publish (submitted) or Acknowledge (waited for the
-    // worker); -1 while none wrote it. It is the command's row reply
-    // (GfxCommands.h).
+    // How the writers of a command ended so far, the strongest ending seen,
+    // numbered as the row's writer column (GfxCommands.h): 0 written only, 1
+    // submitted, 2 waited for the worker; -1 while none wrote it.
     int WriterEnding(GfxCommand command) const
     {
         const UInt32 slot = UInt32(command) - gfx_commands::kFirstId;

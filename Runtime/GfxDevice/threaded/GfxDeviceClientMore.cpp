@@ -679,11 +679,12 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
             ErrorString("UpdateComputeResources: more than 16 buffers; the rest are not bound");
     if (textures != nullptr && textures->count > kMaxComputeResourceItems)
         ErrorString("UpdateComputeResources: more than 16 textures; the rest are not bound");
+    // The lists travel by value (the caller's may change as soon as written),
+    // so the row only submits.
     Command<kGfxCmd_UpdateComputeResources> command(*this);
     WriteComputeList(S(), textures);
     WriteComputeList(S(), buffers);
     WriteComputeList(S(), randomWriteTargets);
-    // The lists travel by value: the caller's may change as soon as written.
 }
 
 void GfxDeviceWorker::ReadUpdateComputeResources(ThreadedStreamBuffer& s)
@@ -793,10 +794,11 @@ void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int tar
 {
     if (CallsDevice<kGfxCmd_SyncAsyncResourceUpload>())
         return Real().SyncAsyncResourceUpload(stopID, request, targetState, bufferSizeMB);
+    // The caller needs the upload now: its row submits, so the worker sees it
+    // without a later submit.
     Command<kGfxCmd_SyncAsyncResourceUpload> command(*this);
     const ResourceUploadSync record = {stopID, 0, request, UInt64(UInt32(targetState)), bufferSizeMB, 0};
     WriteRecord8(S(), record);
-    // The caller needs the upload now: the worker must see it without a later submit.
 }
 
 void GfxDeviceWorker::ReadSyncAsyncResourceUpload(ThreadedStreamBuffer& s)
