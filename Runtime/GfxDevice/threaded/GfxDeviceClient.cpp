@@ -837,7 +837,7 @@ void GfxDeviceWorker::ReadDestroySubProgram(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
-    // The render thread itself destroys at once.
+    // The thread that holds the device destroys at once.
     if (CallsDevice<kGfxCmd_DestroyGpuProgram>() || IsRealGfxDeviceThreadOwner())
         return Real().DestroyGpuProgram(program);
     Command<kGfxCmd_DestroyGpuProgram> command(*this);
