@@ -96,7 +96,7 @@
     X(SkinOnGPU, 10054, Publish, Submits, Replays, Threaded)                                                           \
     X(CreateColorRenderSurfacePlatform, 10055, Publish, Submits, Once, Serializing)                                    \
     X(CreateDepthRenderSurfacePlatform, 10056, Publish, Submits, Once, Serializing)                                    \
-    X(RetainRenderSurfacePlatform, 10057, Publish, Submits, Replays, Serializing)                                      \
+    X(RetainRenderSurfacePlatform, 10057, Publish, Submits, Once, Serializing)                                      \
     X(DestroyRenderSurfacePlatform, 10058, Publish, Submits, Once, Serializing)                                        \
     X(DiscardContents, 10059, Publish, Submits, Replays, Serializing)                                                  \
     X(SetRenderTargets, 10060, Publish, Submits, Replays, Serializing)                                                 \
