@@ -199,7 +199,7 @@
     X(SetGpuProgramName, 10179, None, Writes, Once, Serializing)                                                       \
     X(SetActiveDisplay, 10180, Publish, Submits, Replays, Serializing)                                                 \
     X(AsyncResourceUpload, 10181, Publish, Submits, Replays, Serializing)                                              \
-    X(SyncAsyncResourceUpload, 10182, Publish, Submits, Replays, Serializing)
+    X(SyncAsyncResourceUpload, 10182, Publish, Submits, Once, Serializing)
 
 enum GfxCommand : UInt32
 {

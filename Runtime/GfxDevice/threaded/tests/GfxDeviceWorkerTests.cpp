@@ -1080,6 +1080,9 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
         {"DestroyRenderSurfacePlatform",
          [](GfxDeviceClient& c, void* d) { c.DestroyRenderSurfacePlatform(static_cast<Objects*>(d)->surface); }},
         {"DeleteTexture", [](GfxDeviceClient& c, void*) { c.DeleteTexture(TextureID(7)); }},
+        // The upload request is the texture's, which a later replay may outlive.
+        {"SyncAsyncResourceUpload",
+         [](GfxDeviceClient& c, void* d) { c.SyncAsyncResourceUpload(3, static_cast<Objects*>(d)->bytes, 1, 2); }},
         // A retained surface counts one more user at each retain.
         {"RetainRenderSurfacePlatform", [](GfxDeviceClient& c, void* d)
          { c.RetainRenderSurfacePlatform(static_cast<Objects*>(d)->surface, TextureID(3)); }},
