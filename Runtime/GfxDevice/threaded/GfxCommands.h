@@ -7,204 +7,249 @@
 #include "Runtime/core/threads/ThreadedStreamBuffer.h"
 
 // The commands of the render stream between the device client and its worker,
-// one row each: name, id and reply. Both sides are this program; nothing of
-// the format leaves the process. A row's writer is the client code that
-// starts the command with WriteCommand(kGfxCmd_<name>) (or writes the id
-// itself) and then its arguments; its reader is GfxDeviceWorker::Read<name>,
-// defined right after the writer, which reads the same arguments in the same
-// order. The reply is what the worker's dispatch does after the reader; the
-// writer's ending must fit it:
+// one row each: name, id, reply, writer, recording and route. Both sides are
+// this program; nothing of the format leaves the process. A row's writer is
+// the client code that opens GfxDeviceClient::Command<kGfxCmd_<name>> and then
+// writes its arguments; its reader is GfxDeviceWorker::Read<name>, defined
+// right after the writer, which reads the same arguments in the same order.
+// The writer takes everything but its arguments from the row (README.md):
+//
+// reply: what the worker's dispatch does after the reader.
 //   None         the worker gives nothing back; the room returns with the
-//                next command that publishes (or every 128 commands). The
-//                writer neither submits nor waits.
-//   Publish      the worker gives the read room back at once. A writer that
-//                submits needs this (it may want the room next); one that
-//                does not loses nothing by it.
-//   Acknowledge  the worker publishes and signals the acknowledge semaphore;
-//                the writer submits and waits for it (a result written
-//                through a pointer, the device handed over), and a writer
-//                that waits has this row. A replayed display list signals
-//                nothing: its writer was recording.
-// Readers write no reply of their own. The worker's dispatch is made from
-// this list, so a row without a reader fails to link, and an id with no row
-// is reported as not handled. Rows stay in id order.
+//                next command that publishes (or every 128 commands).
+//   Publish      the worker gives the read room back at once.
+//   Acknowledge  the worker publishes and signals the acknowledge semaphore.
+//                A replayed display list signals nothing.
+// writer: how the command ends when written.
+//   Writes       neither submitted nor waited for: it goes with the next
+//                submit.
+//   Submits      published at once; the row publishes too, since the writer
+//                may want the room next.
+//   Waits        published, then waited for: the row acknowledges (a result
+//                written through a pointer, the device handed over) and its
+//                route is Live, since nothing acknowledges a recorded command.
+//   Unwritten    the client never writes it; the worker still performs it.
+// recording: what a display-list recording that meets the command becomes.
+//   Replays      the list may be kept and replayed again and again.
+//   Once         the command creates or frees an object behind a record, hands
+//                over a reference or points at the caller's memory, which a
+//                replay would do again: the recording takes effect once and
+//                yields no list, whether the command was written into it or
+//                went to the device at once.
+// route: where the writer sends the command instead of calling the device.
+//   Serializing  into the current stream (a recording's while one is open)
+//                whenever the client serializes.
+//   Threaded     into the current stream whenever a render thread runs, also
+//                while recording or owning the device; without one the device
+//                is called, even while recording.
+//   Either       into the current stream unless the device is called directly
+//                and nothing records.
+//   Live         into the live stream, never into a recording, while a render
+//                thread owns the device; otherwise the device answers at once.
+// The worker's dispatch is made from this list, so a row without a reader
+// fails to link, and an id with no row is reported as not handled. Rows stay
+// in id order.
 #define GFX_COMMANDS(X)                                                                                                \
-    X(InvalidateState, 10001, None)                                                                                    \
-    X(SetMaxBufferedFrames, 10002, None)                                                                               \
-    X(Clear, 10003, Publish)                                                                                           \
-    X(SetUserBackfaceMode, 10004, None)                                                                                \
-    X(SetForceCullMode, 10005, None)                                                                                   \
-    X(SetInvertProjectionMatrix, 10006, None)                                                                          \
-    X(RenderTargetBarrier, 10007, None)                                                                                \
-    X(CreateBlendState, 10008, Publish)                                                                                \
-    X(CreateDepthState, 10009, Publish)                                                                                \
-    X(CreateStencilState, 10010, Publish)                                                                              \
-    X(CreateRasterState, 10011, Publish)                                                                               \
-    X(SetBlendState, 10012, None)                                                                                      \
-    X(SetDepthState, 10013, None)                                                                                      \
-    X(SetStencilState, 10014, None)                                                                                    \
-    X(SetRasterState, 10015, None)                                                                                     \
-    X(SetSRGBWrite, 10016, None)                                                                                       \
-    X(SetWorldMatrix, 10017, None)                                                                                     \
-    X(SetViewMatrix, 10018, None)                                                                                      \
-    X(SetProjectionMatrix, 10019, None)                                                                                \
-    X(UpdateViewProjectionMatrix, 10020, None)                                                                         \
-    X(SetNegativeScale, 10025, None)                                                                                   \
-    X(SetViewport, 10026, None)                                                                                        \
-    X(SetScissorRect, 10029, None)                                                                                     \
-    X(DisableScissor, 10030, None)                                                                                     \
-    X(SetTextures, 10031, None)                                                                                        \
-    X(SetTextureParams, 10032, Publish)                                                                                \
-    X(SetShaderPropertiesShared, 10033, None)                                                                          \
-    X(SetShaderPropertiesCopied, 10034, None)                                                                          \
-    X(SetShaders, 10035, Publish)                                                                                      \
-    X(DestroySubProgram, 10036, None)                                                                                  \
-    X(UpdateConstantBuffer, 10037, Publish)                                                                            \
-    X(SyncAllAsyncWrites, 10039, Publish)                                                                              \
-    X(SyncAsyncWrite, 10040, None)                                                                                     \
-    X(BeginDynamicBatching, 10044, None)                                                                               \
-    X(DynamicBatchMesh, 10045, Publish)                                                                                \
-    X(EndDynamicBatching, 10046, Publish)                                                                              \
-    X(AddBatchingStats, 10047, None)                                                                                   \
-    X(ReleaseSharedMeshData, 10048, None)                                                                              \
-    X(ReleaseSharedTextureData, 10049, None)                                                                           \
-    X(ReleaseAsyncCommandArg, 10050, None)                                                                             \
-    X(CreateGPUSkinPoseBuffer, 10051, Publish)                                                                         \
-    X(DeleteGPUSkinPoseBuffer, 10052, Publish)                                                                         \
-    X(UpdateSkinPoseBuffer, 10053, Publish)                                                                            \
-    X(SkinOnGPU, 10054, Publish)                                                                                       \
-    X(CreateColorRenderSurfacePlatform, 10055, Publish)                                                                \
-    X(CreateDepthRenderSurfacePlatform, 10056, Publish)                                                                \
-    X(RetainRenderSurfacePlatform, 10057, Publish)                                                                     \
-    X(DestroyRenderSurfacePlatform, 10058, Publish)                                                                    \
-    X(DiscardContents, 10059, Publish)                                                                                 \
-    X(SetRenderTargets, 10060, Publish)                                                                                \
-    X(ResolveColorSurface, 10061, Publish)                                                                             \
-    X(ResolveDepthIntoTexture, 10062, Publish)                                                                         \
-    X(SetBackBufferColorDepthSurface, 10063, Publish)                                                                  \
-    X(SetRenderTargetsMemorylessHint, 10064, Publish)                                                                  \
-    X(GenerateRenderSurfaceMips, 10065, Publish)                                                                       \
-    X(RegisterNativeTexture, 10066, Publish)                                                                           \
-    X(UnregisterNativeTexture, 10067, Publish)                                                                         \
-    X(UploadTexture2D, 10068, Publish)                                                                                 \
-    X(UploadTextureSubData2D, 10069, Publish)                                                                          \
-    X(UploadTextureCube, 10070, Publish)                                                                               \
-    X(UploadTexture3D, 10071, Publish)                                                                                 \
-    X(UploadTexture2DArray, 10072, Publish)                                                                            \
-    X(UploadTextureCubeArray, 10073, Publish)                                                                          \
-    X(DeleteTexture, 10074, Publish)                                                                                   \
-    X(CreateSparseTexture, 10075, Acknowledge)                                                                         \
-    X(UploadSparseTextureTile, 10076, Publish)                                                                         \
-    X(CopyTexture, 10077, Publish)                                                                                     \
-    X(CopyTextureElement, 10078, Publish)                                                                              \
-    X(CopyTextureRegion, 10079, Publish)                                                                               \
-    X(BeginFrame, 10080, None)                                                                                         \
-    X(EndFrame, 10081, None)                                                                                           \
-    X(PresentFrame, 10082, Publish)                                                                                    \
-    X(HandleInvalidState, 10083, Acknowledge)                                                                          \
-    X(Flush, 10084, Publish)                                                                                           \
-    X(FinishRendering, 10085, Acknowledge)                                                                             \
-    X(InsertCPUFence, 10086, Publish)                                                                                  \
-    X(ImmediateVertex, 10087, Publish)                                                                                 \
-    X(ImmediateNormal, 10088, Publish)                                                                                 \
-    X(ImmediateColor, 10089, Publish)                                                                                  \
-    X(ImmediateTexCoordAll, 10090, Publish)                                                                            \
-    X(ImmediateTexCoord, 10091, Publish)                                                                               \
-    X(ImmediateBegin, 10092, Publish)                                                                                  \
-    X(ImmediateEnd, 10093, Publish)                                                                                    \
-    X(CaptureScreenshot, 10094, Acknowledge)                                                                           \
-    X(ReadbackImage, 10095, Acknowledge)                                                                               \
-    X(GrabIntoRenderTexture, 10096, Publish)                                                                           \
-    X(SetActiveContext, 10097, Acknowledge)                                                                            \
-    X(ResetFrameStats, 10098, None)                                                                                    \
-    X(BeginFrameStats, 10099, None)                                                                                    \
-    X(EndFrameStats, 10100, None)                                                                                      \
-    X(SaveStats, 10101, None)                                                                                          \
-    X(RestoreStats, 10102, None)                                                                                       \
-    X(SynchronizeStats, 10103, None)                                                                                   \
-    X(SetGlobalDepthBias, 10104, Publish)                                                                              \
-    X(SetWireframe, 10105, None)                                                                                       \
-    X(Quit, 10106, Acknowledge)                                                                                        \
-    X(CreateBuffer, 10107, Publish)                                                                                    \
-    X(DeleteBuffer, 10108, Publish)                                                                                    \
-    X(UpdateBuffer, 10109, Publish)                                                                                    \
-    X(EndBufferWrite, 10110, Publish)                                                                                  \
-    X(DrawBuffers, 10112, Publish)                                                                                     \
-    X(DrawBuffersIndirect, 10113, Publish)                                                                             \
-    X(DynVBOChunk, 10114, Publish)                                                                                     \
-    X(DynVBODraw, 10115, Publish)                                                                                      \
-    X(SwapDynamicVBOBuffers, 10116, Publish)                                                                           \
-    X(DisplayList, 10117, None)                                                                                        \
-    X(DisplayListEnd, 10118, None)                                                                                     \
-    X(AllocRenderSurface, 10127, Publish)                                                                              \
-    X(AliasRenderSurfacePlatform, 10128, Publish)                                                                      \
-    X(DeallocRenderSurface, 10129, Publish)                                                                            \
-    X(AcquireThreadOwnership, 10130, Acknowledge)                                                                      \
-    X(ReleaseThreadOwnership, 10131, Acknowledge)                                                                      \
-    X(InvokeNativePluginCallbacks, 10141, None)                                                                        \
-    X(IssuePluginEvent, 10142, None)                                                                                   \
-    X(SetComputeBufferData, 10143, None)                                                                               \
-    X(GetComputeBufferData, 10144, Acknowledge)                                                                        \
-    X(SetComputeBufferCounterValue, 10145, None)                                                                       \
-    X(CopyComputeBufferCount, 10146, None)                                                                             \
-    X(SetRandomWriteTargetTexture, 10147, None)                                                                        \
-    X(SetRandomWriteTargetBuffer, 10148, None)                                                                         \
-    X(ClearRandomWriteTargets, 10149, None)                                                                            \
-    X(CreateComputeProgram, 10150, None)                                                                               \
-    X(DestroyComputeProgram, 10151, None)                                                                              \
-    X(ResolveComputeProgramResources, 10152, Acknowledge)                                                              \
-    X(CreateComputeConstantBuffers, 10153, Publish)                                                                    \
-    X(DestroyComputeConstantBuffers, 10154, Publish)                                                                   \
-    X(CreateComputeBuffer, 10155, None)                                                                                \
-    X(DestroyComputeBuffer, 10156, None)                                                                               \
-    X(UpdateComputeConstantBuffers, 10157, None)                                                                       \
-    X(SetComputeProgram, 10158, None)                                                                                  \
-    X(UpdateComputeResources, 10159, Publish)                                                                          \
-    X(DispatchComputeProgram, 10160, None)                                                                             \
-    X(DispatchComputeProgramIndirect, 10161, None)                                                                     \
-    X(DrawNullGeometry, 10162, None)                                                                                   \
-    X(DrawNullGeometryIndirect, 10163, None)                                                                           \
-    X(DrawIndexedNullGeometry, 10164, None)                                                                            \
-    X(DrawIndexedNullGeometryIndirect, 10165, None)                                                                    \
-    X(DestroyGpuProgram, 10167, None)                                                                                  \
-    X(SetStereoTarget, 10168, None)                                                                                    \
-    X(InvalidateActiveDepthStencil, 10169, None)                                                                       \
-    X(SetSinglePassStereo, 10170, None)                                                                                \
-    X(ForwardToVRModule, 10171, None)                                                                                  \
-    X(ServeProgramRequests, 10175, None)                                                                               \
-    X(SetTextureName, 10176, None)                                                                                     \
-    X(SetRenderSurfaceName, 10177, None)                                                                               \
-    X(SetBufferName, 10178, None)                                                                                      \
-    X(SetGpuProgramName, 10179, None)                                                                                  \
-    X(SetActiveDisplay, 10180, Publish)                                                                                \
-    X(AsyncResourceUpload, 10181, Publish)                                                                             \
-    X(SyncAsyncResourceUpload, 10182, Publish)
+    X(InvalidateState, 10001, None, Writes, Replays, Serializing)                                                      \
+    X(SetMaxBufferedFrames, 10002, None, Writes, Replays, Serializing)                                                 \
+    X(Clear, 10003, Publish, Submits, Replays, Serializing)                                                            \
+    X(SetUserBackfaceMode, 10004, None, Writes, Replays, Serializing)                                                  \
+    X(SetForceCullMode, 10005, None, Writes, Replays, Serializing)                                                     \
+    X(SetInvertProjectionMatrix, 10006, None, Writes, Replays, Serializing)                                            \
+    X(RenderTargetBarrier, 10007, None, Writes, Replays, Serializing)                                                  \
+    X(CreateBlendState, 10008, Publish, Submits, Once, Serializing)                                                    \
+    X(CreateDepthState, 10009, Publish, Submits, Once, Serializing)                                                    \
+    X(CreateStencilState, 10010, Publish, Submits, Once, Serializing)                                                  \
+    X(CreateRasterState, 10011, Publish, Submits, Once, Serializing)                                                   \
+    X(SetBlendState, 10012, None, Writes, Replays, Serializing)                                                        \
+    X(SetDepthState, 10013, None, Writes, Replays, Serializing)                                                        \
+    X(SetStencilState, 10014, None, Writes, Replays, Serializing)                                                      \
+    X(SetRasterState, 10015, None, Writes, Replays, Serializing)                                                       \
+    X(SetSRGBWrite, 10016, None, Writes, Replays, Serializing)                                                         \
+    X(SetWorldMatrix, 10017, None, Writes, Replays, Serializing)                                                       \
+    X(SetViewMatrix, 10018, None, Writes, Replays, Serializing)                                                        \
+    X(SetProjectionMatrix, 10019, None, Writes, Replays, Serializing)                                                  \
+    X(UpdateViewProjectionMatrix, 10020, None, Writes, Replays, Serializing)                                           \
+    X(SetNegativeScale, 10025, None, Writes, Replays, Serializing)                                                     \
+    X(SetViewport, 10026, None, Writes, Replays, Serializing)                                                          \
+    X(SetScissorRect, 10029, None, Writes, Replays, Serializing)                                                       \
+    X(DisableScissor, 10030, None, Writes, Replays, Serializing)                                                       \
+    X(SetTextures, 10031, None, Writes, Replays, Serializing)                                                          \
+    X(SetTextureParams, 10032, Publish, Submits, Replays, Either)                                                      \
+    X(SetShaderPropertiesShared, 10033, None, Writes, Replays, Serializing)                                            \
+    X(SetShaderPropertiesCopied, 10034, None, Writes, Once, Serializing)                                               \
+    X(SetShaders, 10035, Publish, Submits, Replays, Serializing)                                                       \
+    X(DestroySubProgram, 10036, None, Writes, Once, Serializing)                                                       \
+    X(UpdateConstantBuffer, 10037, Publish, Submits, Replays, Serializing)                                             \
+    X(SyncAllAsyncWrites, 10039, Publish, Submits, Replays, Threaded)                                                  \
+    X(SyncAsyncWrite, 10040, None, Writes, Replays, Threaded)                                                          \
+    X(BeginDynamicBatching, 10044, None, Unwritten, Replays, Threaded)                                                 \
+    X(DynamicBatchMesh, 10045, Publish, Unwritten, Replays, Threaded)                                                  \
+    X(EndDynamicBatching, 10046, Publish, Unwritten, Replays, Threaded)                                                \
+    X(AddBatchingStats, 10047, None, Writes, Replays, Threaded)                                                        \
+    X(ReleaseSharedMeshData, 10048, None, Writes, Once, Threaded)                                                      \
+    X(ReleaseSharedTextureData, 10049, None, Writes, Once, Threaded)                                                   \
+    X(ReleaseAsyncCommandArg, 10050, None, Writes, Once, Threaded)                                                     \
+    X(CreateGPUSkinPoseBuffer, 10051, Publish, Submits, Once, Threaded)                                                \
+    X(DeleteGPUSkinPoseBuffer, 10052, Publish, Submits, Once, Threaded)                                                \
+    X(UpdateSkinPoseBuffer, 10053, Publish, Submits, Once, Threaded)                                                   \
+    X(SkinOnGPU, 10054, Publish, Submits, Replays, Threaded)                                                           \
+    X(CreateColorRenderSurfacePlatform, 10055, Publish, Submits, Once, Serializing)                                    \
+    X(CreateDepthRenderSurfacePlatform, 10056, Publish, Submits, Once, Serializing)                                    \
+    X(RetainRenderSurfacePlatform, 10057, Publish, Submits, Once, Serializing)                                      \
+    X(DestroyRenderSurfacePlatform, 10058, Publish, Submits, Once, Serializing)                                        \
+    X(DiscardContents, 10059, Publish, Submits, Replays, Serializing)                                                  \
+    X(SetRenderTargets, 10060, Publish, Submits, Replays, Serializing)                                                 \
+    X(ResolveColorSurface, 10061, Publish, Submits, Replays, Serializing)                                              \
+    X(ResolveDepthIntoTexture, 10062, Publish, Submits, Replays, Serializing)                                          \
+    X(SetBackBufferColorDepthSurface, 10063, Publish, Submits, Replays, Serializing)                                   \
+    X(SetRenderTargetsMemorylessHint, 10064, Publish, Submits, Replays, Serializing)                                   \
+    X(GenerateRenderSurfaceMips, 10065, Publish, Submits, Replays, Serializing)                                        \
+    X(RegisterNativeTexture, 10066, Publish, Submits, Replays, Serializing)                                            \
+    X(UnregisterNativeTexture, 10067, Publish, Submits, Replays, Serializing)                                          \
+    X(UploadTexture2D, 10068, Publish, Submits, Once, Either)                                                          \
+    X(UploadTextureSubData2D, 10069, Publish, Submits, Once, Either)                                                   \
+    X(UploadTextureCube, 10070, Publish, Submits, Once, Either)                                                        \
+    X(UploadTexture3D, 10071, Publish, Submits, Once, Either)                                                          \
+    X(UploadTexture2DArray, 10072, Publish, Submits, Once, Either)                                                     \
+    X(UploadTextureCubeArray, 10073, Publish, Submits, Once, Either)                                                   \
+    X(DeleteTexture, 10074, Publish, Submits, Once, Serializing)                                                       \
+    X(CreateSparseTexture, 10075, Acknowledge, Waits, Once, Live)                                                      \
+    X(UploadSparseTextureTile, 10076, Publish, Submits, Once, Serializing)                                             \
+    X(CopyTexture, 10077, Publish, Submits, Once, Either)                                                              \
+    X(CopyTextureElement, 10078, Publish, Submits, Once, Either)                                                       \
+    X(CopyTextureRegion, 10079, Publish, Submits, Once, Either)                                                        \
+    X(BeginFrame, 10080, None, Writes, Replays, Serializing)                                                           \
+    X(EndFrame, 10081, None, Writes, Replays, Serializing)                                                             \
+    X(PresentFrame, 10082, Publish, Submits, Once, Serializing)                                                        \
+    X(HandleInvalidState, 10083, Acknowledge, Unwritten, Replays, Threaded)                                            \
+    X(Flush, 10084, Publish, Submits, Replays, Serializing)                                                            \
+    X(FinishRendering, 10085, Acknowledge, Waits, Replays, Live)                                                       \
+    X(InsertCPUFence, 10086, Publish, Submits, Once, Threaded)                                                         \
+    X(ImmediateVertex, 10087, Publish, Submits, Replays, Serializing)                                                  \
+    X(ImmediateNormal, 10088, Publish, Writes, Replays, Serializing)                                                   \
+    X(ImmediateColor, 10089, Publish, Writes, Replays, Serializing)                                                    \
+    X(ImmediateTexCoordAll, 10090, Publish, Writes, Replays, Serializing)                                              \
+    X(ImmediateTexCoord, 10091, Publish, Writes, Replays, Serializing)                                                 \
+    X(ImmediateBegin, 10092, Publish, Submits, Replays, Serializing)                                                   \
+    X(ImmediateEnd, 10093, Publish, Submits, Replays, Serializing)                                                     \
+    X(CaptureScreenshot, 10094, Acknowledge, Waits, Replays, Live)                                                     \
+    X(ReadbackImage, 10095, Acknowledge, Waits, Replays, Live)                                                         \
+    X(GrabIntoRenderTexture, 10096, Publish, Submits, Replays, Serializing)                                            \
+    X(SetActiveContext, 10097, Acknowledge, Waits, Replays, Live)                                                      \
+    X(ResetFrameStats, 10098, None, Writes, Replays, Serializing)                                                      \
+    X(BeginFrameStats, 10099, None, Writes, Replays, Serializing)                                                      \
+    X(EndFrameStats, 10100, None, Writes, Replays, Serializing)                                                        \
+    X(SaveStats, 10101, None, Writes, Replays, Serializing)                                                            \
+    X(RestoreStats, 10102, None, Writes, Replays, Serializing)                                                         \
+    X(SynchronizeStats, 10103, None, Writes, Replays, Threaded)                                                        \
+    X(SetGlobalDepthBias, 10104, Publish, Writes, Replays, Serializing)                                                \
+    X(SetWireframe, 10105, None, Writes, Replays, Serializing)                                                         \
+    X(Quit, 10106, Acknowledge, Waits, Replays, Live)                                                                  \
+    X(CreateBuffer, 10107, Publish, Submits, Once, Serializing)                                                        \
+    X(DeleteBuffer, 10108, Publish, Submits, Once, Serializing)                                                        \
+    X(UpdateBuffer, 10109, Publish, Submits, Replays, Serializing)                                                     \
+    X(EndBufferWrite, 10110, Publish, Submits, Replays, Serializing)                                                   \
+    X(DrawBuffers, 10112, Publish, Submits, Replays, Threaded)                                                         \
+    X(DrawBuffersIndirect, 10113, Publish, Submits, Replays, Threaded)                                                 \
+    X(DynVBOChunk, 10114, Publish, Submits, Replays, Serializing)                                                      \
+    X(DynVBODraw, 10115, Publish, Submits, Replays, Serializing)                                                       \
+    X(SwapDynamicVBOBuffers, 10116, Publish, Submits, Replays, Threaded)                                               \
+    X(DisplayList, 10117, Publish, Submits, Replays, Serializing)                                                      \
+    X(DisplayListEnd, 10118, None, Writes, Replays, Serializing)                                                       \
+    X(AllocRenderSurface, 10127, Publish, Writes, Once, Serializing)                                                   \
+    X(AliasRenderSurfacePlatform, 10128, Publish, Submits, Replays, Serializing)                                       \
+    X(DeallocRenderSurface, 10129, Publish, Submits, Once, Serializing)                                                \
+    X(AcquireThreadOwnership, 10130, Acknowledge, Waits, Replays, Live)                                                \
+    X(ReleaseThreadOwnership, 10131, Acknowledge, Waits, Replays, Live)                                                \
+    X(InvokeNativePluginCallbacks, 10141, None, Writes, Replays, Serializing)                                          \
+    X(IssuePluginEvent, 10142, None, Writes, Replays, Serializing)                                                     \
+    X(SetComputeBufferData, 10143, None, Writes, Once, Serializing)                                                    \
+    X(GetComputeBufferData, 10144, Acknowledge, Waits, Replays, Live)                                                  \
+    X(SetComputeBufferCounterValue, 10145, None, Writes, Replays, Serializing)                                         \
+    X(CopyComputeBufferCount, 10146, None, Writes, Replays, Serializing)                                               \
+    X(SetRandomWriteTargetTexture, 10147, None, Writes, Replays, Serializing)                                          \
+    X(SetRandomWriteTargetBuffer, 10148, None, Writes, Replays, Serializing)                                           \
+    X(ClearRandomWriteTargets, 10149, None, Writes, Replays, Serializing)                                              \
+    X(CreateComputeProgram, 10150, None, Writes, Once, Serializing)                                                    \
+    X(DestroyComputeProgram, 10151, None, Writes, Once, Serializing)                                                   \
+    X(ResolveComputeProgramResources, 10152, Acknowledge, Waits, Replays, Live)                                        \
+    X(CreateComputeConstantBuffers, 10153, Publish, Submits, Once, Serializing)                                        \
+    X(DestroyComputeConstantBuffers, 10154, Publish, Submits, Once, Serializing)                                       \
+    X(CreateComputeBuffer, 10155, None, Writes, Once, Serializing)                                                     \
+    X(DestroyComputeBuffer, 10156, None, Writes, Once, Serializing)                                                    \
+    X(UpdateComputeConstantBuffers, 10157, None, Writes, Replays, Serializing)                                         \
+    X(SetComputeProgram, 10158, None, Writes, Replays, Serializing)                                                    \
+    X(UpdateComputeResources, 10159, Publish, Submits, Replays, Serializing)                                           \
+    X(DispatchComputeProgram, 10160, None, Writes, Replays, Serializing)                                               \
+    X(DispatchComputeProgramIndirect, 10161, None, Writes, Replays, Serializing)                                       \
+    X(DrawNullGeometry, 10162, None, Writes, Replays, Serializing)                                                     \
+    X(DrawNullGeometryIndirect, 10163, None, Writes, Replays, Serializing)                                             \
+    X(DrawIndexedNullGeometry, 10164, None, Writes, Replays, Serializing)                                              \
+    X(DrawIndexedNullGeometryIndirect, 10165, None, Writes, Replays, Serializing)                                      \
+    X(DestroyGpuProgram, 10167, None, Writes, Once, Threaded)                                                          \
+    X(SetStereoTarget, 10168, None, Writes, Replays, Serializing)                                                      \
+    X(InvalidateActiveDepthStencil, 10169, None, Writes, Replays, Serializing)                                         \
+    X(SetSinglePassStereo, 10170, None, Writes, Replays, Serializing)                                                  \
+    X(ForwardToVRModule, 10171, None, Writes, Replays, Serializing)                                                    \
+    X(ServeProgramRequests, 10175, Publish, Submits, Replays, Live)                                                    \
+    X(SetTextureName, 10176, None, Writes, Once, Serializing)                                                          \
+    X(SetRenderSurfaceName, 10177, None, Writes, Once, Serializing)                                                    \
+    X(SetBufferName, 10178, None, Writes, Once, Serializing)                                                           \
+    X(SetGpuProgramName, 10179, None, Writes, Once, Serializing)                                                       \
+    X(SetActiveDisplay, 10180, Publish, Submits, Replays, Serializing)                                                 \
+    X(AsyncResourceUpload, 10181, Publish, Submits, Replays, Serializing)                                              \
+    X(SyncAsyncResourceUpload, 10182, Publish, Submits, Once, Serializing)
 
 enum GfxCommand : UInt32
 {
-#define GFX_COMMAND_ID(name, id, reply) kGfxCmd_##name = id,
+#define GFX_COMMAND_ID(name, id, reply, writer, recording, route) kGfxCmd_##name = id,
     GFX_COMMANDS(GFX_COMMAND_ID)
 #undef GFX_COMMAND_ID
 };
 
 namespace gfx_commands
 {
-#define GFX_COMMAND_VALUE(name, id, reply) UInt32(id),
-inline constexpr UInt32 kIds[] = {GFX_COMMANDS(GFX_COMMAND_VALUE)};
-#undef GFX_COMMAND_VALUE
-
 enum Reply : UInt8
 {
     None,
     Publish,
     Acknowledge
 };
-#define GFX_COMMAND_REPLY(name, id, reply) reply,
-inline constexpr Reply kReplies[] = {GFX_COMMANDS(GFX_COMMAND_REPLY)};
-#undef GFX_COMMAND_REPLY
-inline constexpr UInt32 kRowCount = UInt32(sizeof(kIds) / sizeof(kIds[0]));
-inline constexpr UInt32 kFirstId = kIds[0];
-inline constexpr UInt32 kLastId = kIds[kRowCount - 1];
+// Numbered as the replies they need at least.
+enum Writer : UInt8
+{
+    Writes,
+    Submits,
+    Waits,
+    Unwritten
+};
+enum Recording : UInt8
+{
+    Replays,
+    Once
+};
+enum Route : UInt8
+{
+    Serializing,
+    Threaded,
+    Either,
+    Live
+};
+struct Row
+{
+    UInt32 id;
+    Reply reply;
+    Writer writer;
+    Recording recording;
+    Route route;
+};
+#define GFX_COMMAND_ROW(name, id, reply, writer, recording, route) Row{UInt32(id), reply, writer, recording, route},
+inline constexpr Row kRows[] = {GFX_COMMANDS(GFX_COMMAND_ROW)};
+#undef GFX_COMMAND_ROW
+inline constexpr UInt32 kRowCount = UInt32(sizeof(kRows) / sizeof(kRows[0]));
+inline constexpr UInt32 kFirstId = kRows[0].id;
+inline constexpr UInt32 kLastId = kRows[kRowCount - 1].id;
 
 // The row of an id, or kRowCount for an id without one.
 constexpr UInt32 RowOf(UInt32 id)
@@ -213,22 +258,40 @@ constexpr UInt32 RowOf(UInt32 id)
     while (low < high)
     {
         const UInt32 middle = (low + high) / 2;
-        if (kIds[middle] < id)
+        if (kRows[middle].id < id)
             low = middle + 1;
         else
             high = middle;
     }
-    return low < kRowCount && kIds[low] == id ? low : kRowCount;
+    return low < kRowCount && kRows[low].id == id ? low : kRowCount;
 }
 
 constexpr bool InIdOrder()
 {
-    for (size_t i = 1; i < sizeof(kIds) / sizeof(kIds[0]); ++i)
-        if (kIds[i] <= kIds[i - 1])
+    for (UInt32 i = 1; i < kRowCount; ++i)
+        if (kRows[i].id <= kRows[i - 1].id)
             return false;
     return true;
 }
 static_assert(InIdOrder(), "command rows are in id order, each id once");
+
+// The writer's ending must fit the worker's reply: a wait is answered only by
+// an acknowledging row and only on the live stream, and a submitting writer
+// gets its room back at once.
+constexpr bool EndingsFitReplies()
+{
+    for (const Row& row : kRows)
+    {
+        if ((row.writer == Waits) != (row.reply == Acknowledge) && row.writer != Unwritten)
+            return false;
+        if (row.writer == Waits && row.route != Live)
+            return false;
+        if (row.writer == Submits && row.reply != Publish)
+            return false;
+    }
+    return true;
+}
+static_assert(EndingsFitReplies(), "every writer's ending fits its row's reply");
 } // namespace gfx_commands
 
 enum

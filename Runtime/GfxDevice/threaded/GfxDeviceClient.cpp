@@ -119,11 +119,7 @@ GfxDeviceClient::~GfxDeviceClient()
     ReleaseSharedResources();
     if (m_Threaded && m_RealDevice != nullptr)
     {
-        ThreadedStreamBuffer& main = *m_Levels[0].stream;
-        WriteU32(main, kGfxCmd_Quit);
-        main.WriteSubmitData();
-        if (m_Worker != nullptr && !(m_CreationFlags & 0x20))
-            m_Worker->GetAcknowledgeSemaphore().Wait();
+        Command<kGfxCmd_Quit> quit(*this);
     }
     // The worker reads the main stream until it is gone.
     GfxDeviceWorker* worker = m_Worker;
@@ -178,26 +174,7 @@ void GfxDeviceClient::WaitForAcknowledge()
     if (m_Worker == nullptr)
         return;
     NoteWriterEnding(gfx_commands::Acknowledge);
-    const UInt32 row = gfx_commands::RowOf(m_OpenCommand);
-    if (row == gfx_commands::kRowCount || gfx_commands::kReplies[row] != gfx_commands::Acknowledge)
-    {
-        // A slip of the program, not of data: the first one says enough.
-        if (m_WaitSlipReported)
-            return;
-        m_WaitSlipReported = true;
-        char text[128];
-        std::snprintf(text, sizeof(text), "Gfx command %u is not acknowledged by its row; the writer does not wait",
-                      unsigned(m_OpenCommand));
-        ErrorString(text);
-        return;
-    }
     m_Worker->GetAcknowledgeSemaphore().Wait();
-}
-
-void GfxDeviceClient::SubmitAndWait()
-{
-    Submit();
-    WaitForAcknowledge();
 }
 
 void GfxDeviceClient::WriteDataBlock(const void* data, UInt32 size, bool byAddress)
@@ -217,7 +194,6 @@ void GfxDeviceClient::WriteDataBlock(const void* data, UInt32 size, bool byAddre
         if (size > 0)
             std::memcpy(S().GetWriteDataPointer(size, 4), data, size);
     }
-    Submit();
 }
 
 // ---------------------------------------------------------------- state
@@ -226,9 +202,9 @@ void GfxDeviceClient::InvalidateState()
 {
     GfxDevice::InvalidateState();
     ResetIdentityMatrices();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_InvalidateState>())
         return Real().InvalidateState();
-    WriteCommand(kGfxCmd_InvalidateState);
+    Command<kGfxCmd_InvalidateState> command(*this);
 }
 
 void GfxDeviceWorker::ReadInvalidateState(ThreadedStreamBuffer&)
@@ -244,9 +220,9 @@ int GfxDeviceClient::GetNativeRenderingContext()
 void GfxDeviceClient::SetMaxBufferedFrames(int count)
 {
     GfxDevice::SetMaxBufferedFrames(count);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetMaxBufferedFrames>())
         return Real().SetMaxBufferedFrames(count);
-    WriteCommand(kGfxCmd_SetMaxBufferedFrames);
+    Command<kGfxCmd_SetMaxBufferedFrames> command(*this);
     WriteI32(S(), count);
 }
 
@@ -258,15 +234,14 @@ void GfxDeviceWorker::ReadSetMaxBufferedFrames(ThreadedStreamBuffer& s)
 void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, int stencil)
 {
     ApplyClearLoadStates(clearFlags);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_Clear>())
         return Real().Clear(clearFlags, color, depth, stencil);
-    WriteCommand(kGfxCmd_Clear);
+    Command<kGfxCmd_Clear> command(*this);
     WriteU32(S(), UInt32(clearFlags));
     for (int i = 0; i < 4; ++i)
         WriteF32(S(), color[i]);
     WriteF32(S(), depth);
     WriteU32(S(), UInt32(stencil));
-    Submit();
 }
 
 void GfxDeviceWorker::ReadClear(ThreadedStreamBuffer& s)
@@ -286,9 +261,9 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
     if (invert == m_InvertProjectionMatrix)
         return;
     GfxDevice::SetInvertProjectionMatrix(invert);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetInvertProjectionMatrix>())
         return Real().SetInvertProjectionMatrix(invert);
-    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+    Command<kGfxCmd_SetInvertProjectionMatrix> command(*this);
     WriteU32(S(), invert);
 }
 
@@ -299,9 +274,9 @@ void GfxDeviceWorker::ReadSetInvertProjectionMatrix(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::RenderTargetBarrier()
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_RenderTargetBarrier>())
         return Real().RenderTargetBarrier();
-    WriteCommand(kGfxCmd_RenderTargetBarrier);
+    Command<kGfxCmd_RenderTargetBarrier> command(*this);
 }
 
 void GfxDeviceWorker::ReadRenderTargetBarrier(ThreadedStreamBuffer&)
@@ -319,10 +294,9 @@ int GfxDeviceClient::GetMinItemsPerAsyncJob()
     return Real().GetMinItemsPerAsyncJob();
 }
 
-template <class Record, class Desc, class Device>
+template <GfxCommand id, class Record, class Desc, class Device>
 const Device* GfxDeviceClient::CreateState(std::map<Desc, Record*, bool (*)(const Desc&, const Desc&)>& cache,
-                                           const Desc& desc, GfxCommand command,
-                                           const Device* (GfxDevice::*create)(const Desc&))
+                                           const Desc& desc, const Device* (GfxDevice::*create)(const Desc&))
 {
     auto found = cache.find(desc);
     if (found != cache.end())
@@ -331,22 +305,21 @@ const Device* GfxDeviceClient::CreateState(std::map<Desc, Record*, bool (*)(cons
     Record* record = RequireAllocation(NewWithLabel<Record>(kMemGfxDevice), "a device state");
     record->description = desc;
     cache.emplace(desc, record);
-    if (!m_Serializing)
+    if (CallsDevice<id>())
     {
         record->real = (Real().*create)(desc);
     }
     else
     {
-        WriteCommand(command);
+        Command<id> command(*this);
         WritePtr(S(), record);
-        Submit();
     }
     return reinterpret_cast<const Device*>(record);
 }
 
 const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
-    return CreateState<BlendStateRecord>(m_BlendStates, state, kGfxCmd_CreateBlendState, &GfxDevice::CreateBlendState);
+    return CreateState<kGfxCmd_CreateBlendState, BlendStateRecord>(m_BlendStates, state, &GfxDevice::CreateBlendState);
 }
 
 void GfxDeviceWorker::ReadCreateBlendState(ThreadedStreamBuffer& s)
@@ -358,7 +331,7 @@ void GfxDeviceWorker::ReadCreateBlendState(ThreadedStreamBuffer& s)
 
 const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
-    return CreateState<DepthStateRecord>(m_DepthStates, state, kGfxCmd_CreateDepthState, &GfxDevice::CreateDepthState);
+    return CreateState<kGfxCmd_CreateDepthState, DepthStateRecord>(m_DepthStates, state, &GfxDevice::CreateDepthState);
 }
 
 void GfxDeviceWorker::ReadCreateDepthState(ThreadedStreamBuffer& s)
@@ -370,8 +343,8 @@ void GfxDeviceWorker::ReadCreateDepthState(ThreadedStreamBuffer& s)
 
 const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
 {
-    return CreateState<StencilStateRecord>(m_StencilStates, state, kGfxCmd_CreateStencilState,
-                                           &GfxDevice::CreateStencilState);
+    return CreateState<kGfxCmd_CreateStencilState, StencilStateRecord>(m_StencilStates, state,
+                                                                       &GfxDevice::CreateStencilState);
 }
 
 void GfxDeviceWorker::ReadCreateStencilState(ThreadedStreamBuffer& s)
@@ -383,8 +356,8 @@ void GfxDeviceWorker::ReadCreateStencilState(ThreadedStreamBuffer& s)
 
 const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
-    return CreateState<RasterStateRecord>(m_RasterStates, state, kGfxCmd_CreateRasterState,
-                                          &GfxDevice::CreateRasterState);
+    return CreateState<kGfxCmd_CreateRasterState, RasterStateRecord>(m_RasterStates, state,
+                                                                     &GfxDevice::CreateRasterState);
 }
 
 void GfxDeviceWorker::ReadCreateRasterState(ThreadedStreamBuffer& s)
@@ -396,9 +369,9 @@ void GfxDeviceWorker::ReadCreateRasterState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetBlendState>())
         return Real().SetBlendState(state ? reinterpret_cast<const BlendStateRecord*>(state)->real : nullptr);
-    WriteCommand(kGfxCmd_SetBlendState);
+    Command<kGfxCmd_SetBlendState> command(*this);
     WritePtr(S(), state);
 }
 
@@ -409,9 +382,9 @@ void GfxDeviceWorker::ReadSetBlendState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetRasterState>())
         return Real().SetRasterState(state ? reinterpret_cast<const RasterStateRecord*>(state)->real : nullptr);
-    WriteCommand(kGfxCmd_SetRasterState);
+    Command<kGfxCmd_SetRasterState> command(*this);
     WritePtr(S(), state);
 }
 
@@ -422,9 +395,9 @@ void GfxDeviceWorker::ReadSetRasterState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetDepthState>())
         return Real().SetDepthState(state ? reinterpret_cast<const DepthStateRecord*>(state)->real : nullptr);
-    WriteCommand(kGfxCmd_SetDepthState);
+    Command<kGfxCmd_SetDepthState> command(*this);
     WritePtr(S(), state);
 }
 
@@ -435,10 +408,10 @@ void GfxDeviceWorker::ReadSetDepthState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetStencilState>())
         return Real().SetStencilState(state ? reinterpret_cast<const StencilStateRecord*>(state)->real : nullptr,
                                       stencilRef);
-    WriteCommand(kGfxCmd_SetStencilState);
+    Command<kGfxCmd_SetStencilState> command(*this);
     WritePtr(S(), state);
     WriteI32(S(), stencilRef);
 }
@@ -459,9 +432,9 @@ void GfxDeviceClient::SetStencilRefBits(int bits)
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetSRGBWrite>())
         return Real().SetSRGBWrite(enable);
-    WriteCommand(kGfxCmd_SetSRGBWrite);
+    Command<kGfxCmd_SetSRGBWrite> command(*this);
     WriteU32(S(), enable);
 }
 
@@ -473,9 +446,9 @@ void GfxDeviceWorker::ReadSetSRGBWrite(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     m_UserBackfaceMode = enable;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetUserBackfaceMode>())
         return Real().SetUserBackfaceMode(enable);
-    WriteCommand(kGfxCmd_SetUserBackfaceMode);
+    Command<kGfxCmd_SetUserBackfaceMode> command(*this);
     WriteU32(S(), enable);
 }
 
@@ -487,9 +460,9 @@ void GfxDeviceWorker::ReadSetUserBackfaceMode(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetForceCullMode(int cullMode)
 {
     m_ForceCullMode = cullMode;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetForceCullMode>())
         return Real().SetForceCullMode(cullMode);
-    WriteCommand(kGfxCmd_SetForceCullMode);
+    Command<kGfxCmd_SetForceCullMode> command(*this);
     WriteI32(S(), cullMode);
 }
 
@@ -501,9 +474,9 @@ void GfxDeviceWorker::ReadSetForceCullMode(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetWireframe(bool wire)
 {
     m_Wireframe = wire;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetWireframe>())
         return Real().SetWireframe(wire);
-    WriteCommand(kGfxCmd_SetWireframe);
+    Command<kGfxCmd_SetWireframe> command(*this);
     WriteU32(S(), wire);
 }
 
@@ -515,9 +488,9 @@ void GfxDeviceWorker::ReadSetWireframe(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetWorldMatrix(matrix);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetWorldMatrix>())
         return Real().SetWorldMatrix(matrix);
-    WriteCommand(kGfxCmd_SetWorldMatrix);
+    Command<kGfxCmd_SetWorldMatrix> command(*this);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
@@ -529,9 +502,9 @@ void GfxDeviceWorker::ReadSetWorldMatrix(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetViewMatrix(matrix);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetViewMatrix>())
         return Real().SetViewMatrix(matrix);
-    WriteCommand(kGfxCmd_SetViewMatrix);
+    Command<kGfxCmd_SetViewMatrix> command(*this);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
@@ -543,9 +516,9 @@ void GfxDeviceWorker::ReadSetViewMatrix(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetProjectionMatrix(matrix);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetProjectionMatrix>())
         return Real().SetProjectionMatrix(matrix);
-    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    Command<kGfxCmd_SetProjectionMatrix> command(*this);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
@@ -557,9 +530,9 @@ void GfxDeviceWorker::ReadSetProjectionMatrix(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UpdateViewProjectionMatrix>())
         return Real().UpdateViewProjectionMatrix();
-    WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+    Command<kGfxCmd_UpdateViewProjectionMatrix> command(*this);
 }
 
 void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer&)
@@ -569,9 +542,9 @@ void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::SetNegativeScale(bool negative)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetNegativeScale>())
         return Real().SetNegativeScale(negative);
-    WriteCommand(kGfxCmd_SetNegativeScale);
+    Command<kGfxCmd_SetNegativeScale> command(*this);
     WriteU32(S(), negative ? 1u : 0u);
 }
 
@@ -583,9 +556,9 @@ void GfxDeviceWorker::ReadSetNegativeScale(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetViewport(const GfxRect& rect)
 {
     m_Viewport = rect;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetViewport>())
         return Real().SetViewport(rect);
-    WriteCommand(kGfxCmd_SetViewport);
+    Command<kGfxCmd_SetViewport> command(*this);
     WriteRecord(S(), &m_Viewport, sizeof(GfxRect), false);
 }
 
@@ -598,9 +571,9 @@ void GfxDeviceClient::SetScissorRect(const GfxRect& rect)
 {
     m_Scissor = rect;
     m_ScissorState = 1;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetScissorRect>())
         return Real().SetScissorRect(rect);
-    WriteCommand(kGfxCmd_SetScissorRect);
+    Command<kGfxCmd_SetScissorRect> command(*this);
     WriteRecord(S(), &m_Scissor, sizeof(GfxRect), false);
 }
 
@@ -612,9 +585,9 @@ void GfxDeviceWorker::ReadSetScissorRect(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DisableScissor>())
         return Real().DisableScissor();
-    WriteCommand(kGfxCmd_DisableScissor);
+    Command<kGfxCmd_DisableScissor> command(*this);
 }
 
 void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer&)
@@ -624,9 +597,9 @@ void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::SetTextures(int shaderType, int count, const GfxTextureParam* textures)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetTextures>())
         return Real().SetTextures(shaderType, count, textures);
-    WriteCommand(kGfxCmd_SetTextures);
+    Command<kGfxCmd_SetTextures> command(*this);
     WriteU32(S(), UInt32(shaderType));
     WriteU32(S(), UInt32(count));
     if (count > 0)
@@ -648,15 +621,14 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
                                        TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
                                        int colorSpace, int shadowSamplingMode)
 {
-    if (Direct())
+    if (CallsDevice<kGfxCmd_SetTextureParams>())
         return Real().SetTextureParams(texture, texDim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace,
                                        shadowSamplingMode);
-    WriteCommand(kGfxCmd_SetTextureParams);
+    Command<kGfxCmd_SetTextureParams> command(*this);
     const GfxCmdTextureParams record = {texture.m_ID,        UInt32(texDim),     UInt32(filter),
                                         UInt32(wrap),        UInt32(anisoLevel), mipBias,
                                         hasMipMap ? 1u : 0u, UInt32(colorSpace), UInt32(shadowSamplingMode)};
     WriteRecord(S(), &record, sizeof(record), false);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadSetTextureParams(ThreadedStreamBuffer& s)
@@ -685,12 +657,12 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet* prope
 {
     if (properties == nullptr || properties->GetPropertyCount() == 0)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetShaderPropertiesShared>())
         return Real().SetShaderPropertiesShared(properties);
     const UInt64 size = properties->GetSerializedSize();
     if (!FitsInline(size, "SetShaderPropertiesShared"))
         return;
-    WriteCommand(kGfxCmd_SetShaderPropertiesShared);
+    Command<kGfxCmd_SetShaderPropertiesShared> command(*this);
     WriteU64(S(), size);
     properties->SerializeTo(static_cast<UInt8*>(S().GetWriteDataPointer(UInt32(size), 4)));
 }
@@ -709,10 +681,9 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* prope
 {
     if (properties == nullptr || properties->GetPropertyCount() == 0)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetShaderPropertiesCopied>())
         return Real().SetShaderPropertiesCopied(properties);
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
+    Command<kGfxCmd_SetShaderPropertiesCopied> command(*this);
     const_cast<ShaderPropertySheet*>(properties)->Retain();
     WritePtr(S(), properties);
 }
@@ -737,9 +708,9 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
     request->metadata = metadata;
     request->result = &result;
     m_Worker->PushProgramRequest(request);
-    ThreadedStreamBuffer& main = *m_Levels[0].stream;
-    WriteU32(main, kGfxCmd_ServeProgramRequests);
-    main.WriteSubmitData();
+    {
+        Command<kGfxCmd_ServeProgramRequests> command(*this);
+    }
     request->done.Wait();
     DeleteWithLabel(request, kMemTempJobAlloc);
     return result;
@@ -771,13 +742,14 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
     }
     level.shadersSet = true;
 
-    if (!m_Serializing && !Real().IsInitialized())
+    const bool callsDevice = CallsDevice<kGfxCmd_SetShaders>();
+    if (callsDevice && !Real().IsInitialized())
     {
         Real().SetShadersMainThread(kept, keptParams, properties, globalProperties);
         Real().ClearDirtyMask();
         return;
     }
-    if (!m_Serializing)
+    if (callsDevice)
     {
         dynamic_array<UInt8> values[6] = {dynamic_array<UInt8>(kMemTempAlloc), dynamic_array<UInt8>(kMemTempAlloc),
                                           dynamic_array<UInt8>(kMemTempAlloc), dynamic_array<UInt8>(kMemTempAlloc),
@@ -794,7 +766,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
         return;
     }
 
-    WriteCommand(kGfxCmd_SetShaders);
+    Command<kGfxCmd_SetShaders> command(*this);
     struct
     {
         GpuProgram* programs[6];
@@ -819,10 +791,9 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
         {
             const UInt64 base = UInt64(at - static_cast<UInt8*>(S().GetReadBuffer()));
             if (!collector.AppendTo(level.patches, base))
-                level.notReusable = true;
+                MarkNotReusable();
         }
     }
-    Submit();
 }
 
 void GfxDeviceWorker::ReadSetShaders(ThreadedStreamBuffer& s)
@@ -853,10 +824,9 @@ bool GfxDeviceClient::IsShaderActive(int shaderType) const
 
 void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
 {
-    MarkNotReusable();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DestroySubProgram>())
         return Real().DestroySubProgram(subProgram);
-    WriteCommand(kGfxCmd_DestroySubProgram);
+    Command<kGfxCmd_DestroySubProgram> command(*this);
     WritePtr(S(), subProgram);
 }
 
@@ -867,10 +837,10 @@ void GfxDeviceWorker::ReadDestroySubProgram(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
-    MarkNotReusable();
-    if (!m_Threaded || IsRealGfxDeviceThreadOwner())
+    // The thread that holds the device destroys at once.
+    if (CallsDevice<kGfxCmd_DestroyGpuProgram>() || IsRealGfxDeviceThreadOwner())
         return Real().DestroyGpuProgram(program);
-    WriteCommand(kGfxCmd_DestroyGpuProgram);
+    Command<kGfxCmd_DestroyGpuProgram> command(*this);
     WritePtr(S(), program);
 }
 
@@ -881,11 +851,11 @@ void GfxDeviceWorker::ReadDestroyGpuProgram(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UpdateConstantBuffer>())
         return Real().UpdateConstantBuffer(id, size, data);
     if (data != nullptr && !FitsInline(size, "UpdateConstantBuffer"))
         return;
-    WriteCommand(kGfxCmd_UpdateConstantBuffer);
+    Command<kGfxCmd_UpdateConstantBuffer> command(*this);
     struct
     {
         SInt32 id, padding;
@@ -895,7 +865,6 @@ void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data
     WriteRecord8(S(), record);
     if (data != nullptr && size > 0)
         std::memcpy(S().GetWriteDataPointer(UInt32(size), 4), data, size);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadUpdateConstantBuffer(ThreadedStreamBuffer& s)
@@ -922,19 +891,17 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
     if (buffer == nullptr)
         return nullptr;
     RegisterBuffer(buffer);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CreateBuffer>())
     {
         buffer->real = Real().CreateBuffer(desc, initialData, flags);
         return buffer;
     }
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_CreateBuffer);
+    Command<kGfxCmd_CreateBuffer> command(*this);
     WritePtr(S(), buffer);
     WriteU32(S(), initialData != nullptr ? 1u : 0u);
     WriteU32(S(), flags);
     if (initialData != nullptr)
-        WriteDataBlock(initialData, desc.size, (flags & 1) != 0);
-    Submit();
+        WriteDataBlock(command, initialData, desc.size, (flags & 1) != 0);
     return buffer;
 }
 
@@ -950,13 +917,13 @@ void GfxDeviceWorker::ReadCreateBuffer(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32 flags)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UpdateBuffer>())
         return Real().UpdateBuffer(RealBuffer(buffer), data, flags);
-    WriteCommand(kGfxCmd_UpdateBuffer);
+    Command<kGfxCmd_UpdateBuffer> command(*this);
     const GfxCmdBufferUpdate record = {buffer, flags, data != nullptr ? 1u : 0u};
     WriteRecord8(S(), record);
     if (data != nullptr)
-        WriteDataBlock(data, buffer->GetBufferSize(), (flags & 1) != 0);
+        WriteDataBlock(command, data, buffer->GetBufferSize(), (flags & 1) != 0);
 }
 
 void GfxDeviceWorker::ReadUpdateBuffer(ThreadedStreamBuffer& s)
@@ -984,15 +951,15 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
 
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_EndBufferWrite>())
         return Real().EndBufferWrite(RealBuffer(buffer), bytesWritten);
     ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
     if (bytesWritten != 0 && tb->stagingData != nullptr)
     {
-        WriteCommand(kGfxCmd_EndBufferWrite);
+        Command<kGfxCmd_EndBufferWrite> command(*this);
         const GfxCmdBufferWrite record = {buffer, tb->stagingOffset, UInt64(bytesWritten)};
         WriteRecord8(S(), record);
-        WriteDataBlock(tb->stagingData, UInt32(bytesWritten), false);
+        WriteDataBlock(command, tb->stagingData, UInt32(bytesWritten), false);
     }
     if (tb->stagingData != nullptr)
         FreeWithLabel(tb->stagingData, kMemGfxThread);
@@ -1024,7 +991,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnregisterBuffer(buffer);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DeleteBuffer>())
     {
         ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
         if (tb->real != nullptr)
@@ -1032,10 +999,8 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         DeleteWithLabel(tb, kMemGfxThread);
         return;
     }
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_DeleteBuffer);
+    Command<kGfxCmd_DeleteBuffer> command(*this);
     WritePtr(S(), buffer);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDeleteBuffer(ThreadedStreamBuffer& s)
@@ -1057,7 +1022,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
                                   UInt32 channelMask)
 {
     BeforeDrawCall();
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_DrawBuffers>())
     {
         GfxVertexStream real[8];
         const int n = streamCount < 8 ? streamCount : 8;
@@ -1069,7 +1034,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
         return Real().DrawBuffers(RealBuffer(indexBuffer), real, n, ranges, rangeCount,
                                   GetRealVertexDeclaration(Real(), decl), channelMask);
     }
-    WriteCommand(kGfxCmd_DrawBuffers);
+    Command<kGfxCmd_DrawBuffers> command(*this);
     const GfxCmdDrawBuffers record = {indexBuffer, UInt32(streamCount), UInt32(rangeCount), decl, channelMask, 0};
     WriteRecord8(S(), record);
     for (int i = 0; i < streamCount; ++i)
@@ -1079,7 +1044,6 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
     }
     if (rangeCount > 0)
         WriteRecord(S(), ranges, UInt32(sizeof(GfxDrawRange)) * UInt32(rangeCount), false);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDrawBuffers(ThreadedStreamBuffer& s)
@@ -1098,12 +1062,12 @@ void GfxDeviceWorker::ReadDrawBuffers(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SyncAsyncWrite(int writeFence)
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_SyncAsyncWrite>())
         return Real().SyncAsyncWrite(writeFence);
     if (!IsAsyncWriteHandleLive(writeFence))
         return;
     GfxDevice::SyncAsyncWrite(writeFence);
-    WriteCommand(kGfxCmd_SyncAsyncWrite);
+    Command<kGfxCmd_SyncAsyncWrite> command(*this);
     WriteU32(S(), UInt32(writeFence) & 0xFFFFFFu);
 }
 
@@ -1114,7 +1078,7 @@ void GfxDeviceWorker::ReadSyncAsyncWrite(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SyncAllAsyncWrites()
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_SyncAllAsyncWrites>())
     {
         if (m_RealDevice != nullptr)
             Real().SyncAllAsyncWrites();
@@ -1123,8 +1087,7 @@ void GfxDeviceClient::SyncAllAsyncWrites()
     GfxDevice::SyncAllAsyncWrites();
     if (m_CurrentStream == nullptr || m_RealDevice == nullptr)
         return;
-    WriteCommand(kGfxCmd_SyncAllAsyncWrites);
-    Submit();
+    Command<kGfxCmd_SyncAllAsyncWrites> command(*this);
 }
 
 void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
@@ -1135,9 +1098,9 @@ void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::AddBatchingStats()
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_AddBatchingStats>())
         return Real().AddBatchingStats();
-    WriteCommand(kGfxCmd_AddBatchingStats);
+    Command<kGfxCmd_AddBatchingStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer&)
@@ -1147,10 +1110,9 @@ void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_ReleaseSharedMeshData>())
         return Real().ReleaseSharedMeshData(data);
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_ReleaseSharedMeshData);
+    Command<kGfxCmd_ReleaseSharedMeshData> command(*this);
     WritePtr(S(), data);
 }
 
@@ -1161,10 +1123,9 @@ void GfxDeviceWorker::ReadReleaseSharedMeshData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_ReleaseSharedTextureData>())
         return Real().ReleaseSharedTextureData(data);
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_ReleaseSharedTextureData);
+    Command<kGfxCmd_ReleaseSharedTextureData> command(*this);
     WritePtr(S(), data);
 }
 
@@ -1175,10 +1136,9 @@ void GfxDeviceWorker::ReadReleaseSharedTextureData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_ReleaseAsyncCommandArg>())
         return Real().ReleaseAsyncCommandArg(arg);
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
+    Command<kGfxCmd_ReleaseAsyncCommandArg> command(*this);
     WritePtr(S(), arg);
 }
 
@@ -1194,16 +1154,14 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
     // the device has none.
     if (pose == nullptr)
         return nullptr;
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_CreateGPUSkinPoseBuffer>())
     {
         pose->real = Real().CreateGPUSkinPoseBuffer();
     }
     else
     {
-        MarkNotReusable();
-        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
+        Command<kGfxCmd_CreateGPUSkinPoseBuffer> command(*this);
         WritePtr(S(), pose);
-        Submit();
     }
     return reinterpret_cast<GPUSkinPoseBuffer*>(pose);
 }
@@ -1220,17 +1178,15 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     if (buffer == nullptr)
         return;
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_DeleteGPUSkinPoseBuffer>())
     {
         if (pose->real != nullptr)
             Real().DeleteGPUSkinPoseBuffer(pose->real);
         DeleteWithLabel(pose, kMemGfxThread);
         return;
     }
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
+    Command<kGfxCmd_DeleteGPUSkinPoseBuffer> command(*this);
     WritePtr(S(), pose);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
@@ -1245,13 +1201,11 @@ void GfxDeviceWorker::ReadDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData)
 {
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_UpdateSkinPoseBuffer>())
         return Real().UpdateSkinPoseBuffer(pose->real, poseData);
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
+    Command<kGfxCmd_UpdateSkinPoseBuffer> command(*this);
     WritePtr(S(), pose);
     WritePtr(S(), poseData);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadUpdateSkinPoseBuffer(ThreadedStreamBuffer& s)
@@ -1266,12 +1220,11 @@ void GfxDeviceWorker::ReadUpdateSkinPoseBuffer(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ResolveColorSurface>())
         return Real().ResolveColorSurface(RealHandle(source), RealHandle(destination));
-    WriteCommand(kGfxCmd_ResolveColorSurface);
+    Command<kGfxCmd_ResolveColorSurface> command(*this);
     WritePtr(S(), source.object);
     WritePtr(S(), destination.object);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadResolveColorSurface(ThreadedStreamBuffer& s)
@@ -1284,12 +1237,11 @@ void GfxDeviceWorker::ReadResolveColorSurface(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ResolveDepthIntoTexture>())
         return Real().ResolveDepthIntoTexture(RealHandle(color), RealHandle(depth));
-    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    Command<kGfxCmd_ResolveDepthIntoTexture> command(*this);
     WritePtr(S(), color.object);
     WritePtr(S(), depth.object);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadResolveDepthIntoTexture(ThreadedStreamBuffer& s)
@@ -1307,15 +1259,14 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
     ClientRenderSurface* rs = Surface(handle.object);
     rs->loadState = kClientSurfaceLoadNone;
     rs->loadStoreFlags = 2;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DiscardContents>())
     {
         RenderSurfaceHandle real(rs->real);
         Real().DiscardContents(real);
         return;
     }
-    WriteCommand(kGfxCmd_DiscardContents);
+    Command<kGfxCmd_DiscardContents> command(*this);
     WritePtr(S(), rs);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDiscardContents(ThreadedStreamBuffer& s)
@@ -1377,16 +1328,15 @@ bool GfxDeviceClient::IsCurrentTargetBackBuffer() const
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetBackBufferColorDepthSurface>())
     {
         Real().SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
     }
     else
     {
-        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface);
+        Command<kGfxCmd_SetBackBufferColorDepthSurface> command(*this);
         WritePtr(S(), color);
         WritePtr(S(), depth);
-        Submit();
     }
     RenderSurfaceBase* given[2] = {color, depth};
     RenderSurfaceBase* own[2] = {m_BackBufferColor.object, m_BackBufferDepth.object};
@@ -1412,13 +1362,12 @@ void GfxDeviceWorker::ReadSetBackBufferColorDepthSurface(ThreadedStreamBuffer& s
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 {
     ClientRenderSurface* rs = NewSurfaceRecord(colorSurface, kMemGfxThread);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_AllocRenderSurface>())
     {
         rs->real = Real().AllocRenderSurface(colorSurface);
         return rs;
     }
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_AllocRenderSurface);
+    Command<kGfxCmd_AllocRenderSurface> command(*this);
     WritePtr(S(), rs);
     WriteU32(S(), colorSurface ? 1u : 0u);
     return rs;
@@ -1435,17 +1384,15 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
 {
     if (rs == nullptr)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DeallocRenderSurface>())
     {
         if (Surface(rs)->real != nullptr)
             Real().DeallocRenderSurface(Surface(rs)->real);
         FreeWithLabel(rs, kMemGfxThread);
         return;
     }
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_DeallocRenderSurface);
+    Command<kGfxCmd_DeallocRenderSurface> command(*this);
     WritePtr(S(), rs);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDeallocRenderSurface(ThreadedStreamBuffer& s)
@@ -1459,15 +1406,14 @@ void GfxDeviceWorker::ReadDeallocRenderSurface(ThreadedStreamBuffer& s)
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CreateColorRenderSurfacePlatform>())
     {
         CopySurfaceBaseFields(*Surface(rs)->real, *rs);
         return Real().CreateColorRenderSurfacePlatform(Surface(rs)->real, format);
     }
-    WriteCommand(kGfxCmd_CreateColorRenderSurfacePlatform);
+    Command<kGfxCmd_CreateColorRenderSurfacePlatform> command(*this);
     WritePtr(S(), rs);
     WriteU32(S(), UInt32(format));
-    Submit();
     return true;
 }
 
@@ -1495,15 +1441,14 @@ void GfxDeviceWorker::ReadCreateColorRenderSurfacePlatform(ThreadedStreamBuffer&
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CreateDepthRenderSurfacePlatform>())
     {
         CopySurfaceBaseFields(*Surface(rs)->real, *rs);
         return Real().CreateDepthRenderSurfacePlatform(Surface(rs)->real, format);
     }
-    WriteCommand(kGfxCmd_CreateDepthRenderSurfacePlatform);
+    Command<kGfxCmd_CreateDepthRenderSurfacePlatform> command(*this);
     WritePtr(S(), rs);
     WriteU32(S(), UInt32(format));
-    Submit();
     return true;
 }
 
@@ -1514,11 +1459,10 @@ void GfxDeviceWorker::ReadCreateDepthRenderSurfacePlatform(ThreadedStreamBuffer&
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DestroyRenderSurfacePlatform>())
         return Real().DestroyRenderSurfacePlatform(RealSurface(rs));
-    WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform);
+    Command<kGfxCmd_DestroyRenderSurfacePlatform> command(*this);
     WritePtr(S(), rs);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDestroyRenderSurfacePlatform(ThreadedStreamBuffer& s)
@@ -1534,12 +1478,11 @@ void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSu
     CopySurfaceBaseFields(*to, *from);
     to->aliasWord = from->aliasWord;
     to->loadState = from->loadState;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_AliasRenderSurfacePlatform>())
         return Real().AliasRenderSurfacePlatform(to->real, from->real);
-    WriteCommand(kGfxCmd_AliasRenderSurfacePlatform);
+    Command<kGfxCmd_AliasRenderSurfacePlatform> command(*this);
     WritePtr(S(), rs);
     WritePtr(S(), source);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadAliasRenderSurfacePlatform(ThreadedStreamBuffer& s)
@@ -1551,15 +1494,14 @@ void GfxDeviceWorker::ReadAliasRenderSurfacePlatform(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_RetainRenderSurfacePlatform>())
     {
         CopySurfaceBaseFields(*Surface(rs)->real, *rs);
         return Real().RetainRenderSurfacePlatform(Surface(rs)->real, previous);
     }
-    WriteCommand(kGfxCmd_RetainRenderSurfacePlatform);
+    Command<kGfxCmd_RetainRenderSurfacePlatform> command(*this);
     WritePtr(S(), rs);
     WriteU32(S(), previous.m_ID);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadRetainRenderSurfacePlatform(ThreadedStreamBuffer& s)
@@ -1606,11 +1548,10 @@ void GfxDeviceClient::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
         (color0->width != depth->width || color0->height != depth->height))
         ErrorString("Dimensions of color surface does not match dimensions of depth surface");
 
-    if (m_Serializing)
+    if (!CallsDevice<kGfxCmd_SetRenderTargets>())
     {
-        WriteCommand(kGfxCmd_SetRenderTargets);
+        Command<kGfxCmd_SetRenderTargets> command(*this);
         WriteRecord8(S(), setup);
-        Submit();
         return;
     }
     GfxRenderTargetSetup real = setup;
@@ -1688,16 +1629,15 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, c
                                       int width, int height, TextureFormat format, int mipCount, UInt32 uploadFlags,
                                       int extra, int colorSpace)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_UploadTexture2D>())
         return Real().UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags, extra,
                                       colorSpace);
-    WriteCommand(kGfxCmd_UploadTexture2D);
+    Command<kGfxCmd_UploadTexture2D> command(*this);
     const GfxCmdUploadTexture2D record = {texture.m_ID,   UInt32(dim),       UInt32(dataSize), UInt32(width),
                                           UInt32(height), UInt32(format),    UInt32(mipCount), uploadFlags,
                                           UInt32(extra),  UInt32(colorSpace)};
     WriteRecord(S(), &record, sizeof(record), false);
-    WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
+    WriteDataBlock(command, data, UInt32(dataSize), (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceWorker::ReadUploadTexture2D(ThreadedStreamBuffer& s)
@@ -1714,16 +1654,15 @@ void GfxDeviceWorker::ReadUploadTexture2D(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const UInt8* data, int dataSize, int mipLevel, int x,
                                              int y, int width, int height, TextureFormat format, int colorSpace)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_UploadTextureSubData2D>())
         return Real().UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
                                              colorSpace);
-    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    Command<kGfxCmd_UploadTextureSubData2D> command(*this);
     const GfxCmdUploadTextureSubData2D record = {texture.m_ID,   UInt32(dataSize), UInt32(mipLevel),
                                                  UInt32(x),      UInt32(y),        UInt32(width),
                                                  UInt32(height), UInt32(format),   UInt32(colorSpace)};
     WriteRecord(S(), &record, sizeof(record), false);
-    WriteDataBlock(data, UInt32(dataSize), false);
+    WriteDataBlock(command, data, UInt32(dataSize), false);
 }
 
 void GfxDeviceWorker::ReadUploadTextureSubData2D(ThreadedStreamBuffer& s)
@@ -1739,15 +1678,14 @@ void GfxDeviceWorker::ReadUploadTextureSubData2D(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const UInt8* data, int dataSize, int faceDataSize, int size,
                                         TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_UploadTextureCube>())
         return Real().UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
                                         colorSpace);
-    WriteCommand(kGfxCmd_UploadTextureCube);
+    Command<kGfxCmd_UploadTextureCube> command(*this);
     const UInt32 record[8] = {texture.m_ID,   UInt32(dataSize), UInt32(faceDataSize), UInt32(size),
                               UInt32(format), UInt32(mipCount), uploadFlags,          UInt32(colorSpace)};
     WriteRecord(S(), record, sizeof(record), false);
-    WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
+    WriteDataBlock(command, data, UInt32(dataSize), (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceWorker::ReadUploadTextureCube(ThreadedStreamBuffer& s)
@@ -1764,14 +1702,13 @@ void GfxDeviceWorker::ReadUploadTextureCube(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const UInt8* data, int dataSize, int width, int height,
                                       int depth, TextureFormat format, int mipCount, UInt32 uploadFlags)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_UploadTexture3D>())
         return Real().UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
-    WriteCommand(kGfxCmd_UploadTexture3D);
+    Command<kGfxCmd_UploadTexture3D> command(*this);
     const UInt32 record[8] = {texture.m_ID,  UInt32(dataSize), UInt32(width),    UInt32(height),
                               UInt32(depth), UInt32(format),   UInt32(mipCount), uploadFlags};
     WriteRecord(S(), record, sizeof(record), false);
-    WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
+    WriteDataBlock(command, data, UInt32(dataSize), (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
@@ -1787,12 +1724,11 @@ void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
-    GetGfxDevice().ReleaseAsyncWriteResources();
-    if (!m_Serializing)
+    (IsGfxDeviceActive() ? GetGfxDevice() : *this).ReleaseAsyncWriteResources();
+    if (CallsDevice<kGfxCmd_DeleteTexture>())
         return Real().DeleteTexture(texture);
-    WriteCommand(kGfxCmd_DeleteTexture);
+    Command<kGfxCmd_DeleteTexture> command(*this);
     WriteU32(S(), texture.m_ID);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDeleteTexture(ThreadedStreamBuffer& s)
@@ -1803,13 +1739,11 @@ void GfxDeviceWorker::ReadDeleteTexture(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_CopyTexture>())
         return Real().CopyTexture(source, destination);
-    WriteCommand(kGfxCmd_CopyTexture);
+    Command<kGfxCmd_CopyTexture> command(*this);
     WriteU32(S(), source.m_ID);
     WriteU32(S(), destination.m_ID);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadCopyTexture(ThreadedStreamBuffer& s)
@@ -1832,13 +1766,12 @@ bool GfxDeviceClient::NameFitsStream(const char* operation, const char* name)
     return false;
 }
 
-void GfxDeviceClient::WriteNamedRecord(GfxCommand command, void* object, const char* name)
+template <GfxCommand id> void GfxDeviceClient::WriteNamedRecord(void* object, const char* name)
 {
-    MarkNotReusable();
     static const char* const operations[] = {"SetRenderSurfaceName", "SetBufferName", "SetGpuProgramName"};
-    if (!NameFitsStream(operations[command - kGfxCmd_SetRenderSurfaceName], name))
+    if (!NameFitsStream(operations[id - kGfxCmd_SetRenderSurfaceName], name))
         return;
-    WriteCommand(command);
+    Command<id> command(*this);
     const UInt32 length = UInt32(std::strlen(name) + 1);
     const GfxCmdNamedObject record = {object, length, 0};
     WriteRecord8(S(), record);
@@ -1847,12 +1780,11 @@ void GfxDeviceClient::WriteNamedRecord(GfxCommand command, void* object, const c
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
-    MarkNotReusable();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetTextureName>())
         return Real().SetTextureName(texture, name);
     if (!NameFitsStream("SetTextureName", name))
         return;
-    WriteCommand(kGfxCmd_SetTextureName);
+    Command<kGfxCmd_SetTextureName> command(*this);
     WriteU32(S(), texture.m_ID);
     WriteName(S(), name);
 }
@@ -1866,9 +1798,9 @@ void GfxDeviceWorker::ReadSetTextureName(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetRenderSurfaceName>())
         return Real().SetRenderSurfaceName(RealHandle(rs), name);
-    WriteNamedRecord(kGfxCmd_SetRenderSurfaceName, rs.object, name);
+    WriteNamedRecord<kGfxCmd_SetRenderSurfaceName>(rs.object, name);
 }
 
 void GfxDeviceWorker::ReadObjectName(GfxCommand id, ThreadedStreamBuffer& s)
@@ -1891,9 +1823,9 @@ void GfxDeviceWorker::ReadSetRenderSurfaceName(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetBufferName>())
         return Real().SetBufferName(RealBuffer(buffer), name);
-    WriteNamedRecord(kGfxCmd_SetBufferName, buffer, name);
+    WriteNamedRecord<kGfxCmd_SetBufferName>(buffer, name);
 }
 
 void GfxDeviceWorker::ReadSetBufferName(ThreadedStreamBuffer& s)
@@ -1903,9 +1835,9 @@ void GfxDeviceWorker::ReadSetBufferName(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetGpuProgramName>())
         return Real().SetGpuProgramName(program, name);
-    WriteNamedRecord(kGfxCmd_SetGpuProgramName, program, name);
+    WriteNamedRecord<kGfxCmd_SetGpuProgramName>(program, name);
 }
 
 void GfxDeviceWorker::ReadSetGpuProgramName(ThreadedStreamBuffer& s)
@@ -1929,14 +1861,14 @@ void GfxDeviceClient::ReleaseVertexDeclarations()
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
-    if (m_Serializing)
+    if (!CallsDevice<kGfxCmd_BeginFrame>())
     {
         if (m_PresentPending && m_Worker != nullptr)
         {
             m_Worker->GetPresentSemaphore().Wait();
         }
         m_PresentPending = false;
-        WriteCommand(kGfxCmd_BeginFrame);
+        Command<kGfxCmd_BeginFrame> command(*this);
     }
     else
     {
@@ -1956,8 +1888,8 @@ void GfxDeviceClient::EndFrame()
     if (!m_InsideFrame)
         return;
     m_InsideFrame = false;
-    if (m_Serializing)
-        WriteCommand(kGfxCmd_EndFrame);
+    if (!CallsDevice<kGfxCmd_EndFrame>())
+        Command<kGfxCmd_EndFrame> command(*this);
     else
         Real().EndFrame();
     if (GraphicsJobsOff())
@@ -1973,7 +1905,7 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
 {
     Surface(m_BackBufferColor.object)->loadState = 0;
     Surface(m_BackBufferDepth.object)->loadState = 0;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_PresentFrame>())
     {
         if (target == -1)
             Real().PresentFrame();
@@ -1981,15 +1913,14 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
             Real().PresentFrameFromWorker(target);
         return;
     }
-    // Likewise a replayed present would signal the frame pacing again.
-    MarkNotReusable();
+    // Its row replays it once: a replayed present would signal the frame
+    // pacing again.
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
-    WriteCommand(kGfxCmd_PresentFrame);
+    Command<kGfxCmd_PresentFrame> command(*this);
     const GfxCmdPresent record = {wasPending ? 0u : 1u, target, m_PresentCount};
     WriteRecord(S(), &record, sizeof(record), false);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadPresentFrame(ThreadedStreamBuffer& s)
@@ -2007,11 +1938,10 @@ void GfxDeviceWorker::ReadPresentFrame(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SwapDynamicVBOBuffers(int frameIndex)
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_SwapDynamicVBOBuffers>())
         return Real().SwapDynamicVBOBuffers(frameIndex);
-    WriteCommand(kGfxCmd_SwapDynamicVBOBuffers);
+    Command<kGfxCmd_SwapDynamicVBOBuffers> command(*this);
     WriteU32(S(), UInt32(frameIndex));
-    Submit();
 }
 
 void GfxDeviceWorker::ReadSwapDynamicVBOBuffers(ThreadedStreamBuffer& s)
@@ -2051,10 +1981,9 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::Flush()
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_Flush>())
         return Real().Flush();
-    WriteCommand(kGfxCmd_Flush);
-    Submit();
+    Command<kGfxCmd_Flush> command(*this);
 }
 
 void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
@@ -2065,11 +1994,9 @@ void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_FinishRendering>())
         return Real().FinishRendering();
-    LiveStreamScope live(*this);
-    WriteCommand(kGfxCmd_FinishRendering);
-    SubmitAndWait();
+    Command<kGfxCmd_FinishRendering> command(*this);
 }
 
 void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer&)
@@ -2082,11 +2009,11 @@ UInt32 GfxDeviceClient::InsertCPUFence()
 {
     if (!m_Threaded)
         return 0;
-    // The worker counts fences as it meets them: a replayed one would run
-    // its count ahead of the fences handed out.
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_InsertCPUFence);
-    Submit();
+    // Its row replays it once: the worker counts fences as it meets them, and
+    // a replayed one would run its count ahead of the fences handed out.
+    {
+        Command<kGfxCmd_InsertCPUFence> command(*this);
+    }
     m_LastCPUFence = GetNextCPUFence();
     return m_LastCPUFence;
 }
@@ -2125,14 +2052,14 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_OwnershipNesting++ != 0)
         return;
-    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    Submit();
-    if (m_Worker != nullptr && !(m_CreationFlags & 0x20))
-        WaitForAcknowledge();
+    {
+        Command<kGfxCmd_ReleaseThreadOwnership> command(*this);
+    }
     if (m_RealDevice != nullptr)
         m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwner();
-    m_Serializing = false;
+    // An open recording goes on recording.
+    m_Serializing = m_RecordingDepth > 0;
 }
 
 void GfxDeviceWorker::ReadReleaseThreadOwnership(ThreadedStreamBuffer&)
@@ -2152,10 +2079,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice != nullptr)
         m_RealDevice->ReleaseThreadOwnership();
     m_Serializing = true;
-    WriteCommand(kGfxCmd_AcquireThreadOwnership);
-    Submit();
-    if (m_Worker != nullptr && !(m_CreationFlags & 0x20))
-        WaitForAcknowledge();
+    Command<kGfxCmd_AcquireThreadOwnership> command(*this);
 }
 
 void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
@@ -2167,14 +2091,14 @@ void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
 {
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_CaptureScreenshot>())
         return Real().CaptureScreenshot(x, y, width, height, rgba32);
-    LiveStreamScope live(*this);
     UInt8 result = 0;
-    WriteCommand(kGfxCmd_CaptureScreenshot);
-    const GfxCmdScreenshot record = {UInt32(x), UInt32(y), UInt32(width), UInt32(height), rgba32, &result};
-    WriteRecord8(S(), record);
-    SubmitAndWait();
+    {
+        Command<kGfxCmd_CaptureScreenshot> command(*this);
+        const GfxCmdScreenshot record = {UInt32(x), UInt32(y), UInt32(width), UInt32(height), rgba32, &result};
+        WriteRecord8(S(), record);
+    }
     return result != 0;
 }
 
@@ -2187,15 +2111,15 @@ void GfxDeviceWorker::ReadCaptureScreenshot(ThreadedStreamBuffer& s)
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_ReadbackImage>())
         return Real().ReadbackImage(image, x, y, width, height, destX, destY);
-    LiveStreamScope live(*this);
     UInt8 result = 0;
-    WriteCommand(kGfxCmd_ReadbackImage);
-    const GfxCmdReadback record = {&image,         UInt32(x),     UInt32(y),     UInt32(width),
-                                   UInt32(height), UInt32(destX), UInt32(destY), &result};
-    WriteRecord8(S(), record);
-    SubmitAndWait();
+    {
+        Command<kGfxCmd_ReadbackImage> command(*this);
+        const GfxCmdReadback record = {&image,         UInt32(x),     UInt32(y),     UInt32(width),
+                                       UInt32(height), UInt32(destX), UInt32(destY), &result};
+        WriteRecord8(S(), record);
+    }
     return result != 0;
 }
 
@@ -2210,9 +2134,9 @@ void GfxDeviceWorker::ReadReadbackImage(ThreadedStreamBuffer& s)
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                             int width, int height)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_GrabIntoRenderTexture>())
         return Real().GrabIntoRenderTexture(RealHandle(color), RealHandle(depth), x, y, width, height);
-    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    Command<kGfxCmd_GrabIntoRenderTexture> command(*this);
     struct
     {
         void* color;
@@ -2220,7 +2144,6 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
         SInt32 x, y, width, height;
     } record = {color.object, depth.object, x, y, width, height};
     WriteRecord8(S(), record);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadGrabIntoRenderTexture(ThreadedStreamBuffer& s)
@@ -2242,9 +2165,9 @@ void GfxDeviceWorker::ReadGrabIntoRenderTexture(ThreadedStreamBuffer& s)
 void GfxDeviceClient::ResetFrameStats()
 {
     m_Stats.ResetFrame();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ResetFrameStats>())
         return Real().ResetFrameStats();
-    WriteCommand(kGfxCmd_ResetFrameStats);
+    Command<kGfxCmd_ResetFrameStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadResetFrameStats(ThreadedStreamBuffer&)
@@ -2257,10 +2180,10 @@ void GfxDeviceClient::BeginFrameStats()
     Surface(m_BackBufferColor.object)->loadState = 0;
     Surface(m_BackBufferDepth.object)->loadState = 0;
     m_Stats.BeginTiming();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_BeginFrameStats>())
         return Real().BeginFrameStats();
     S().ResetWaitSeconds();
-    WriteCommand(kGfxCmd_BeginFrameStats);
+    Command<kGfxCmd_BeginFrameStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadBeginFrameStats(ThreadedStreamBuffer& s)
@@ -2273,10 +2196,10 @@ void GfxDeviceWorker::ReadBeginFrameStats(ThreadedStreamBuffer& s)
 void GfxDeviceClient::EndFrameStats()
 {
     m_Stats.EndTiming();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_EndFrameStats>())
         return Real().EndFrameStats();
     m_Stats.SubtractFrameTime(float(S().GetWriterWaitSeconds()));
-    WriteCommand(kGfxCmd_EndFrameStats);
+    Command<kGfxCmd_EndFrameStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
@@ -2289,9 +2212,9 @@ void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SaveStats()
 {
     GfxDevice::SaveStats();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SaveStats>())
         return Real().SaveStats();
-    WriteCommand(kGfxCmd_SaveStats);
+    Command<kGfxCmd_SaveStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer&)
@@ -2302,9 +2225,9 @@ void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer&)
 void GfxDeviceClient::RestoreStats()
 {
     GfxDevice::RestoreStats();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_RestoreStats>())
         return Real().RestoreStats();
-    WriteCommand(kGfxCmd_RestoreStats);
+    Command<kGfxCmd_RestoreStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer&)
@@ -2314,14 +2237,14 @@ void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::SynchronizeStats()
 {
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_SynchronizeStats>())
     {
         Real().GetFrameStats().CopyCountersTo(m_Stats);
         return;
     }
     if (m_Worker != nullptr)
         m_Worker->CopyStatsTo(m_Stats);
-    WriteCommand(kGfxCmd_SynchronizeStats);
+    Command<kGfxCmd_SynchronizeStats> command(*this);
 }
 
 void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer&)
@@ -2334,9 +2257,9 @@ void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer&)
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetGlobalDepthBias>())
         return Real().SetGlobalDepthBias(bias, slopeBias);
-    WriteCommand(kGfxCmd_SetGlobalDepthBias);
+    Command<kGfxCmd_SetGlobalDepthBias> command(*this);
     WriteF32(S(), bias);
     WriteF32(S(), slopeBias);
 }
@@ -2418,9 +2341,9 @@ void* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceHandle rs)
 
 void GfxDeviceClient::InvokeNativePluginCallbacks(void* argument)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_InvokeNativePluginCallbacks>())
         return Real().InvokeNativePluginCallbacks(argument);
-    WriteCommand(kGfxCmd_InvokeNativePluginCallbacks);
+    Command<kGfxCmd_InvokeNativePluginCallbacks> command(*this);
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(argument)));
 }
 
@@ -2431,9 +2354,9 @@ void GfxDeviceWorker::ReadInvokeNativePluginCallbacks(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::IssuePluginEvent(void (*callback)(int), int eventID)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_IssuePluginEvent>())
         return Real().IssuePluginEvent(callback, eventID);
-    WriteCommand(kGfxCmd_IssuePluginEvent);
+    Command<kGfxCmd_IssuePluginEvent> command(*this);
     WritePtr(S(), reinterpret_cast<const void*>(callback));
     WriteI32(S(), eventID);
 }
@@ -2452,11 +2375,10 @@ bool GfxDeviceClient::ReservedTrueQuery()
 
 int GfxDeviceClient::SetActiveDisplay(int display)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetActiveDisplay>())
         return Real().SetActiveDisplay(display);
-    WriteCommand(kGfxCmd_SetActiveDisplay);
+    Command<kGfxCmd_SetActiveDisplay> command(*this);
     WriteI32(S(), display);
-    Submit();
     return 1;
 }
 
@@ -2491,9 +2413,9 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetStereoTarget>())
         return Real().SetStereoTarget(eye);
-    WriteCommand(kGfxCmd_SetStereoTarget);
+    Command<kGfxCmd_SetStereoTarget> command(*this);
     WriteI32(S(), eye);
 }
 
@@ -2504,9 +2426,9 @@ void GfxDeviceWorker::ReadSetStereoTarget(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::InvalidateActiveDepthStencil(int flags)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_InvalidateActiveDepthStencil>())
         return Real().InvalidateActiveDepthStencil(flags);
-    WriteCommand(kGfxCmd_InvalidateActiveDepthStencil);
+    Command<kGfxCmd_InvalidateActiveDepthStencil> command(*this);
     WriteI32(S(), flags);
 }
 
@@ -2520,9 +2442,9 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
     if (mode == m_SinglePassStereo)
         return;
     m_SinglePassStereo = mode;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetSinglePassStereo>())
         return Real().SetSinglePassStereo(mode);
-    WriteCommand(kGfxCmd_SetSinglePassStereo);
+    Command<kGfxCmd_SetSinglePassStereo> command(*this);
     WriteI32(S(), mode);
 }
 
@@ -2533,9 +2455,9 @@ void GfxDeviceWorker::ReadSetSinglePassStereo(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DrawNullGeometry>())
         return Real().DrawNullGeometry(topology, vertexCount, instanceCount);
-    WriteCommand(kGfxCmd_DrawNullGeometry);
+    Command<kGfxCmd_DrawNullGeometry> command(*this);
     WriteU32(S(), UInt32(topology));
     WriteU32(S(), UInt32(vertexCount));
     WriteU32(S(), UInt32(instanceCount));
@@ -2552,9 +2474,9 @@ void GfxDeviceWorker::ReadDrawNullGeometry(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
                                               int instanceCount, int baseVertex)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DrawIndexedNullGeometry>())
         return Real().DrawIndexedNullGeometry(topology, RealBuffer(indexBuffer), indexCount, instanceCount, baseVertex);
-    WriteCommand(kGfxCmd_DrawIndexedNullGeometry);
+    Command<kGfxCmd_DrawIndexedNullGeometry> command(*this);
     WriteU32(S(), UInt32(topology));
     WritePtr(S(), indexBuffer);
     WriteU32(S(), UInt32(indexCount));
@@ -2602,7 +2524,9 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
         return false;
     }
     RecordingLevel& level = *m_CurrentLevel;
-    WriteCommand(kGfxCmd_DisplayListEnd);
+    {
+        Command<kGfxCmd_DisplayListEnd> command(*this);
+    }
     const bool notReusable = level.notReusable;
     ThreadedDisplayList* list =
         RequireAllocation(NewWithLabel<ThreadedDisplayList>(kMemGfxDevice, *this), "a display list");

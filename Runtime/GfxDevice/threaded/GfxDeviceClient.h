@@ -44,10 +44,9 @@ public:
     void AttachRealDevice(GfxThreadableDevice* real);
     GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
-    // How the writers of a command ended so far, the strongest ending seen:
-    // None (written only), Publish (submitted) or Acknowledge (waited for the
-    // worker); -1 while none wrote it. It is the command's row reply
-    // (GfxCommands.h).
+    // How the writers of a command ended so far, the strongest ending seen,
+    // numbered as the row's writer column (GfxCommands.h): 0 written only, 1
+    // submitted, 2 waited for the worker; -1 while none wrote it.
     int WriterEnding(GfxCommand command) const
     {
         const UInt32 slot = UInt32(command) - gfx_commands::kFirstId;
@@ -293,9 +292,6 @@ public:
     virtual bool BeginRecording();
     virtual bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* properties);
 
-    // Writes the staging geometry of a threaded dynamic VBO (and its draws).
-    void WriteDataBlock(const void* data, UInt32 size, bool byAddress);
-
 private:
     friend class ThreadedDisplayList;
     friend class ThreadedDynamicVBO;
@@ -303,12 +299,64 @@ private:
     // Whether an inline item of size bytes fits the current stream: one the
     // ring cannot hold would wait for room forever (refused with a line).
     bool FitsInline(UInt64 size, const char* what);
-    void WriteCommand(GfxCommand command)
+
+    template <GfxCommand id> static constexpr gfx_commands::Row RowFor()
     {
-        m_OpenCommand = command;
-        NoteWriterEnding(gfx_commands::None);
-        gfx_stream::WriteU32(*m_CurrentStream, command);
+        static_assert(gfx_commands::RowOf(id) < gfx_commands::kRowCount, "every command has a row");
+        return gfx_commands::kRows[gfx_commands::RowOf(id)];
     }
+    // Whether the writer of 'id' calls the device instead of writing the
+    // command, as its row's route says; a recording that meets a command whose
+    // row replays it once is marked either way.
+    template <GfxCommand id> bool CallsDevice()
+    {
+        constexpr gfx_commands::Row row = RowFor<id>();
+        if constexpr (row.recording == gfx_commands::Once)
+            MarkNotReusable();
+        if constexpr (row.route == gfx_commands::Serializing)
+            return !m_Serializing;
+        else if constexpr (row.route == gfx_commands::Threaded)
+            return !m_Threaded;
+        else if constexpr (row.route == gfx_commands::Either)
+            return !m_Serializing && !m_Threaded;
+        else
+            return !m_Threaded || m_OwnershipNesting > 0;
+    }
+    // The command 'id' being written: the id goes to the stream the row's
+    // route names, the arguments follow through S(), and the command ends as
+    // the row's writer says when this goes out of scope. A result the worker
+    // writes through a pointer is read after that scope.
+    template <GfxCommand id> class Command
+    {
+        static constexpr gfx_commands::Row kRow = RowFor<id>();
+        static_assert(kRow.writer != gfx_commands::Unwritten, "a row no one writes has no writer");
+
+    public:
+        explicit Command(GfxDeviceClient& client) : m_Client(client), m_Before(client.m_CurrentStream)
+        {
+            if constexpr (kRow.route == gfx_commands::Live)
+                client.m_CurrentStream = client.m_Levels[0].stream;
+            if constexpr (kRow.recording == gfx_commands::Once)
+                client.MarkNotReusable();
+            client.m_OpenCommand = id;
+            client.NoteWriterEnding(gfx_commands::None);
+            gfx_stream::WriteU32(*client.m_CurrentStream, id);
+        }
+        ~Command()
+        {
+            if constexpr (kRow.writer != gfx_commands::Writes)
+                m_Client.Submit();
+            if constexpr (kRow.writer == gfx_commands::Waits)
+                m_Client.WaitForAcknowledge();
+            m_Client.m_CurrentStream = m_Before;
+        }
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        ThreadedStreamBuffer* m_Before;
+    };
     void Submit()
     {
         NoteWriterEnding(gfx_commands::Publish);
@@ -320,48 +368,31 @@ private:
         if (slot < kCommandSlots && m_WriterEndings[slot] < ending + 1)
             m_WriterEndings[slot] = UInt8(ending + 1);
     }
-    // Publishes and waits until the worker acknowledged the last command; a
-    // command whose row does not acknowledge is not waited for (a line says
-    // so): nothing would ever end the wait.
-    void SubmitAndWait();
+    // Waits until the worker acknowledged the command just submitted.
     void WaitForAcknowledge();
-    // A list replays its bytes again and again, so a recorded command that
-    // creates or frees an object behind a record, hands over a reference or
-    // points at the caller's memory would do so at each replay: such a
-    // recording yields no list. (Outside a recording the mark is never read.)
+    // A recording so marked yields no list: it met a command whose row
+    // replays it once, or arguments a replay cannot repeat (a block by
+    // address, shader values it cannot patch). (Outside a recording the mark
+    // is never read.)
     void MarkNotReusable() { m_CurrentLevel->notReusable = true; }
-    // An operation whose caller waits for the answer is never recorded:
-    // nothing would acknowledge it before the list runs, and the answer lands
-    // in the caller's memory. While recording it goes to the device at once,
-    // through the live stream when a render thread owns the device.
-    bool AnswersFromRealDevice() const
+    // A data block of a command that submits: its inline form is published
+    // before it, so the worker's room comes back first.
+    template <GfxCommand id> void WriteDataBlock(const Command<id>&, const void* data, UInt32 size, bool byAddress)
     {
-        return !m_Serializing || (m_RecordingDepth > 0 && (!m_Threaded || m_OwnershipNesting > 0));
+        static_assert(RowFor<id>().writer == gfx_commands::Submits, "data blocks belong to commands that submit");
+        WriteDataBlock(data, size, byAddress);
     }
-    struct LiveStreamScope
-    {
-        explicit LiveStreamScope(GfxDeviceClient& c) : client(c), before(c.m_CurrentStream)
-        {
-            client.m_CurrentStream = client.m_Levels[0].stream;
-        }
-        ~LiveStreamScope() { client.m_CurrentStream = before; }
-        LiveStreamScope(const LiveStreamScope&) = delete;
-        LiveStreamScope& operator=(const LiveStreamScope&) = delete;
-        GfxDeviceClient& client;
-        ThreadedStreamBuffer* before;
-    };
-    // Neither switch set: the real device is called.
-    bool Direct() const { return !m_Serializing && !m_Threaded; }
+    void WriteDataBlock(const void* data, UInt32 size, bool byAddress);
     GfxThreadableDevice& Real() { return *m_RealDevice; }
     void ApplyClearLoadStates(int clearFlags);
     void SetSurfaceLoadState(RenderSurfaceHandle handle, int state);
-    void WriteNamedRecord(GfxCommand command, void* object, const char* name);
+    template <GfxCommand id> void WriteNamedRecord(void* object, const char* name);
     // A name too long to pass through the stream is not given, with a warning.
     bool NameFitsStream(const char* operation, const char* name);
     void ResetIdentityMatrices();
-    template <class Record, class Desc, class Device>
+    template <GfxCommand id, class Record, class Desc, class Device>
     const Device* CreateState(std::map<Desc, Record*, bool (*)(const Desc&, const Desc&)>& cache, const Desc& desc,
-                              GfxCommand command, const Device* (GfxDevice::*create)(const Desc&));
+                              const Device* (GfxDevice::*create)(const Desc&));
 
     int m_CreationFlags;
     GfxDeviceWorker* m_Worker = nullptr;
@@ -373,7 +404,6 @@ private:
     GfxCommand m_OpenCommand = GfxCommand(0);
     // Per command id, 1 + the strongest ending of its writers; 0: not written.
     UInt8 m_WriterEndings[kCommandSlots] = {};
-    bool m_WaitSlipReported = false;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     RecordingLevel m_Levels[2];
     RecordingLevel* m_CurrentLevel = nullptr;

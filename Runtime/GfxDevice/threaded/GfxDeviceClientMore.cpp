@@ -111,18 +111,17 @@ void GfxDeviceClient::SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, 
                                 GfxBuffer* output, int vertexCount, int bonesPerVertex, UInt32 channels, bool flush)
 {
     ThreadedGPUSkinPoseBuffer* proxy = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(pose);
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_SkinOnGPU>())
     {
         GfxVertexStream real = source;
         real.buffer = RealBuffer(source.buffer);
         return Real().SkinOnGPU(real, RealBuffer(skin), proxy != nullptr ? proxy->real : nullptr, RealBuffer(output),
                                 vertexCount, bonesPerVertex, channels, flush);
     }
-    WriteCommand(kGfxCmd_SkinOnGPU);
+    Command<kGfxCmd_SkinOnGPU> command(*this);
     const SkinRecord record = {source.buffer,       source.stride,          0,        skin,           pose, output,
                                UInt32(vertexCount), UInt32(bonesPerVertex), channels, flush ? 1u : 0u};
     WriteRecord8(S(), record);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadSkinOnGPU(ThreadedStreamBuffer& s)
@@ -140,12 +139,11 @@ void GfxDeviceWorker::ReadSkinOnGPU(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetRenderTargetsMemorylessHint>())
         return Real().SetRenderTargetsMemorylessHint(RealSurface(rs), flags);
-    WriteCommand(kGfxCmd_SetRenderTargetsMemorylessHint);
+    Command<kGfxCmd_SetRenderTargetsMemorylessHint> command(*this);
     const MemorylessHint record = {rs, UInt32(flags), 0};
     WriteRecord8(S(), record);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadSetRenderTargetsMemorylessHint(ThreadedStreamBuffer& s)
@@ -157,11 +155,10 @@ void GfxDeviceWorker::ReadSetRenderTargetsMemorylessHint(ThreadedStreamBuffer& s
 
 void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_GenerateRenderSurfaceMips>())
         return Real().GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(rs.object)));
-    WriteCommand(kGfxCmd_GenerateRenderSurfaceMips);
+    Command<kGfxCmd_GenerateRenderSurfaceMips> command(*this);
     WritePtr(S(), rs.object);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadGenerateRenderSurfaceMips(ThreadedStreamBuffer& s)
@@ -172,12 +169,11 @@ void GfxDeviceWorker::ReadGenerateRenderSurfaceMips(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_RegisterNativeTexture>())
         return Real().RegisterNativeTexture(texture, nativeTex, dim);
-    WriteCommand(kGfxCmd_RegisterNativeTexture);
+    Command<kGfxCmd_RegisterNativeTexture> command(*this);
     const NativeTexture record = {texture.m_ID, 0, UInt64(nativeTex), UInt32(dim), 0};
     WriteRecord8(S(), record);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadRegisterNativeTexture(ThreadedStreamBuffer& s)
@@ -189,11 +185,10 @@ void GfxDeviceWorker::ReadRegisterNativeTexture(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UnregisterNativeTexture>())
         return Real().UnregisterNativeTexture(texture);
-    WriteCommand(kGfxCmd_UnregisterNativeTexture);
+    Command<kGfxCmd_UnregisterNativeTexture> command(*this);
     WriteU32(S(), texture.m_ID);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadUnregisterNativeTexture(ThreadedStreamBuffer& s)
@@ -222,13 +217,12 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data,
                                            int height, int sliceCount, TextureFormat format, int mipCount,
                                            UInt32 uploadFlags, int colorSpace)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_UploadTexture2DArray>())
         return Real().UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount,
                                            uploadFlags, colorSpace);
     if (!FitsDataBlock(sliceDataSize, UInt64(UInt32(sliceCount)), "UploadTexture2DArray"))
         return;
-    WriteCommand(kGfxCmd_UploadTexture2DArray);
+    Command<kGfxCmd_UploadTexture2DArray> command(*this);
     const TextureArrayUpload record = {texture.m_ID,
                                        0,
                                        sliceDataSize,
@@ -241,7 +235,7 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data,
                                        UInt32(colorSpace),
                                        0};
     WriteRecord8(S(), record);
-    WriteDataBlock(data, UInt32(sliceDataSize * UInt64(sliceCount)), (uploadFlags & 1) != 0);
+    WriteDataBlock(command, data, UInt32(sliceDataSize * UInt64(sliceCount)), (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceWorker::ReadUploadTexture2DArray(ThreadedStreamBuffer& s)
@@ -258,18 +252,17 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* dat
                                              int cubeCount, TextureFormat format, int mipCount, UInt32 uploadFlags,
                                              int colorSpace)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_UploadTextureCubeArray>())
         return Real().UploadTextureCubeArray(texture, data, faceDataSize, width, cubeCount, format, mipCount,
                                              uploadFlags, colorSpace);
     if (!FitsDataBlock(faceDataSize, UInt64(UInt32(cubeCount)) * 6, "UploadTextureCubeArray"))
         return;
-    WriteCommand(kGfxCmd_UploadTextureCubeArray);
+    Command<kGfxCmd_UploadTextureCubeArray> command(*this);
     const CubeArrayUpload record = {
         texture.m_ID,     0,           faceDataSize,      UInt32(width), UInt32(cubeCount), UInt32(format),
         UInt32(mipCount), uploadFlags, UInt32(colorSpace)};
     WriteRecord8(S(), record);
-    WriteDataBlock(data, UInt32(faceDataSize * UInt64(cubeCount) * 6), (uploadFlags & 1) != 0);
+    WriteDataBlock(command, data, UInt32(faceDataSize * UInt64(cubeCount) * 6), (uploadFlags & 1) != 0);
 }
 
 void GfxDeviceWorker::ReadUploadTextureCubeArray(ThreadedStreamBuffer& s)
@@ -285,16 +278,15 @@ void GfxDeviceWorker::ReadUploadTextureCubeArray(ThreadedStreamBuffer& s)
 GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
                                                                   TextureFormat format, int mipCount, int colorSpace)
 {
-    MarkNotReusable();
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_CreateSparseTexture>())
         return Real().CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
-    LiveStreamScope live(*this);
     SparseTextureInfo result;
-    WriteCommand(kGfxCmd_CreateSparseTexture);
-    const SparseTexture record = {texture.m_ID,     UInt32(width),      UInt32(height), UInt32(format),
-                                  UInt32(mipCount), UInt32(colorSpace), &result};
-    WriteRecord8(S(), record);
-    SubmitAndWait();
+    {
+        Command<kGfxCmd_CreateSparseTexture> command(*this);
+        const SparseTexture record = {texture.m_ID,     UInt32(width),      UInt32(height), UInt32(format),
+                                      UInt32(mipCount), UInt32(colorSpace), &result};
+        WriteRecord8(S(), record);
+    }
     return result;
 }
 
@@ -309,17 +301,14 @@ void GfxDeviceWorker::ReadCreateSparseTexture(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data,
                                               int dataSize, int rowPitch)
 {
-    MarkNotReusable();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UploadSparseTextureTile>())
         return Real().UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, rowPitch);
     const UInt32 size = data != nullptr && dataSize > 0 ? UInt32(dataSize) : 0;
-    WriteCommand(kGfxCmd_UploadSparseTextureTile);
+    Command<kGfxCmd_UploadSparseTextureTile> command(*this);
     const SparseTile record = {texture.m_ID, UInt32(tileX), UInt32(tileY), UInt32(mip), size, UInt32(rowPitch)};
     WriteRecord(S(), &record, sizeof(record), false);
     if (size > 0)
-        WriteDataBlock(data, size, false);
-    else
-        Submit();
+        WriteDataBlock(command, data, size, false);
 }
 
 void GfxDeviceWorker::ReadUploadSparseTextureTile(ThreadedStreamBuffer& s)
@@ -335,16 +324,14 @@ void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, in
                                          TextureID destination, int destinationElement, int destinationMip,
                                          int destinationMipCount)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_CopyTextureElement>())
         return Real().CopyTextureElement(source, sourceElement, sourceMip, sourceMipCount, destination,
                                          destinationElement, destinationMip, destinationMipCount);
-    WriteCommand(kGfxCmd_CopyTextureElement);
+    Command<kGfxCmd_CopyTextureElement> command(*this);
     const UInt32 record[8] = {
         source.m_ID,      UInt32(sourceElement),      UInt32(sourceMip),      UInt32(sourceMipCount),
         destination.m_ID, UInt32(destinationElement), UInt32(destinationMip), UInt32(destinationMipCount)};
     WriteRecord(S(), record, sizeof(record), false);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadCopyTextureElement(ThreadedStreamBuffer& s)
@@ -361,12 +348,11 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
                                         int destinationElement, int destinationMip, int destinationMipCount,
                                         int destinationX, int destinationY)
 {
-    MarkNotReusable();
-    if (Direct())
+    if (CallsDevice<kGfxCmd_CopyTextureRegion>())
         return Real().CopyTextureRegion(source, sourceElement, sourceMip, sourceMipCount, sourceX, sourceY, width,
                                         height, destination, destinationElement, destinationMip, destinationMipCount,
                                         destinationX, destinationY);
-    WriteCommand(kGfxCmd_CopyTextureRegion);
+    Command<kGfxCmd_CopyTextureRegion> command(*this);
     const UInt32 record[14] = {source.m_ID,
                                UInt32(sourceElement),
                                UInt32(sourceMip),
@@ -382,7 +368,6 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
                                UInt32(destinationX),
                                UInt32(destinationY)};
     WriteRecord(S(), record, sizeof(record), false);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadCopyTextureRegion(ThreadedStreamBuffer& s)
@@ -396,12 +381,11 @@ void GfxDeviceWorker::ReadCopyTextureRegion(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateVertex>())
         return Real().ImmediateVertex(x, y, z);
-    WriteCommand(kGfxCmd_ImmediateVertex);
+    Command<kGfxCmd_ImmediateVertex> command(*this);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& s)
@@ -424,9 +408,9 @@ void GfxDeviceWorker::ReadImmediateVertex(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateNormal>())
         return Real().ImmediateNormal(x, y, z);
-    WriteCommand(kGfxCmd_ImmediateNormal);
+    Command<kGfxCmd_ImmediateNormal> command(*this);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -438,9 +422,9 @@ void GfxDeviceWorker::ReadImmediateNormal(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateColor>())
         return Real().ImmediateColor(r, g, b, a);
-    WriteCommand(kGfxCmd_ImmediateColor);
+    Command<kGfxCmd_ImmediateColor> command(*this);
     const float v[4] = {r, g, b, a};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -455,9 +439,9 @@ void GfxDeviceWorker::ReadImmediateColor(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateTexCoordAll>())
         return Real().ImmediateTexCoordAll(x, y, z);
-    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    Command<kGfxCmd_ImmediateTexCoordAll> command(*this);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -469,9 +453,9 @@ void GfxDeviceWorker::ReadImmediateTexCoordAll(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateTexCoord>())
         return Real().ImmediateTexCoord(unit, x, y, z);
-    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    Command<kGfxCmd_ImmediateTexCoord> command(*this);
     WriteU32(S(), UInt32(unit));
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
@@ -488,12 +472,11 @@ void GfxDeviceWorker::ReadImmediateTexCoord(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, int channelMask)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateBegin>())
         return Real().ImmediateBegin(type, channelMask);
-    WriteCommand(kGfxCmd_ImmediateBegin);
+    Command<kGfxCmd_ImmediateBegin> command(*this);
     WriteU32(S(), UInt32(type));
     WriteI32(S(), channelMask);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadImmediateBegin(ThreadedStreamBuffer& s)
@@ -506,10 +489,9 @@ void GfxDeviceWorker::ReadImmediateBegin(ThreadedStreamBuffer& s)
 void GfxDeviceClient::ImmediateEnd()
 {
     BeforeDrawCall();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ImmediateEnd>())
         return Real().ImmediateEnd();
-    WriteCommand(kGfxCmd_ImmediateEnd);
-    Submit();
+    Command<kGfxCmd_ImmediateEnd> command(*this);
 }
 
 void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
@@ -520,19 +502,17 @@ void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_SetActiveContext>())
     {
         Real().SetActiveContext(context);
         static_cast<ClientRenderSurface*>(m_BackBufferColor.object)->real = Real().GetBackBufferColorSurface().object;
         static_cast<ClientRenderSurface*>(m_BackBufferDepth.object)->real = Real().GetBackBufferDepthSurface().object;
         return;
     }
-    LiveStreamScope live(*this);
-    WriteCommand(kGfxCmd_SetActiveContext);
+    Command<kGfxCmd_SetActiveContext> command(*this);
     WritePtr(S(), context);
     WritePtr(S(), m_BackBufferColor.object);
     WritePtr(S(), m_BackBufferDepth.object);
-    SubmitAndWait();
 }
 
 void GfxDeviceWorker::ReadSetActiveContext(ThreadedStreamBuffer& s)
@@ -551,7 +531,7 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
                                           ComputeBufferID argsBuffer, UInt32 argsOffset)
 {
     BeforeDrawCall();
-    if (!m_Threaded)
+    if (CallsDevice<kGfxCmd_DrawBuffersIndirect>())
     {
         GfxVertexStream real[8];
         const int n = streamCount < 8 ? streamCount : 8;
@@ -563,7 +543,7 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
         return Real().DrawBuffersIndirect(RealBuffer(indexBuffer), real, n, GetRealVertexDeclaration(Real(), decl),
                                           channelMask, topology, argsBuffer, argsOffset);
     }
-    WriteCommand(kGfxCmd_DrawBuffersIndirect);
+    Command<kGfxCmd_DrawBuffersIndirect> command(*this);
     const IndirectDraw record = {indexBuffer, UInt32(streamCount), 0,          decl,
                                  channelMask, UInt32(topology),    argsBuffer, argsOffset};
     WriteRecord8(S(), record);
@@ -572,7 +552,6 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
         const GfxCmdVertexStream s = {streams[i].buffer, streams[i].stride, 0};
         WriteRecord8(S(), s);
     }
-    Submit();
 }
 
 void GfxDeviceWorker::ReadDrawBuffersIndirect(ThreadedStreamBuffer& s)
@@ -588,9 +567,9 @@ void GfxDeviceWorker::ReadDrawBuffersIndirect(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetComputeBufferCounterValue>())
         return Real().SetComputeBufferCounterValue(id, value);
-    WriteCommand(kGfxCmd_SetComputeBufferCounterValue);
+    Command<kGfxCmd_SetComputeBufferCounterValue> command(*this);
     WriteU32(S(), id);
     WriteU32(S(), value);
 }
@@ -604,9 +583,9 @@ void GfxDeviceWorker::ReadSetComputeBufferCounterValue(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CopyComputeBufferCount>())
         return Real().CopyComputeBufferCount(source, destination, offset);
-    WriteCommand(kGfxCmd_CopyComputeBufferCount);
+    Command<kGfxCmd_CopyComputeBufferCount> command(*this);
     WriteU32(S(), source);
     WriteU32(S(), destination);
     WriteU32(S(), offset);
@@ -623,9 +602,9 @@ void GfxDeviceWorker::ReadCopyComputeBufferCount(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteBound = true;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetRandomWriteTargetTexture>())
         return Real().SetRandomWriteTargetTexture(index, texture);
-    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
+    Command<kGfxCmd_SetRandomWriteTargetTexture> command(*this);
     WriteU32(S(), UInt32(index));
     WriteU32(S(), texture.m_ID);
 }
@@ -640,9 +619,9 @@ void GfxDeviceWorker::ReadSetRandomWriteTargetTexture(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
 {
     m_RandomWriteBound = true;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetRandomWriteTargetBuffer>())
         return Real().SetRandomWriteTargetBuffer(index, id);
-    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
+    Command<kGfxCmd_SetRandomWriteTargetBuffer> command(*this);
     WriteU32(S(), UInt32(index));
     WriteU32(S(), id);
 }
@@ -657,9 +636,9 @@ void GfxDeviceWorker::ReadSetRandomWriteTargetBuffer(ThreadedStreamBuffer& s)
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteBound = false;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ClearRandomWriteTargets>())
         return Real().ClearRandomWriteTargets();
-    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+    Command<kGfxCmd_ClearRandomWriteTargets> command(*this);
 }
 
 void GfxDeviceWorker::ReadClearRandomWriteTargets(ThreadedStreamBuffer&)
@@ -673,13 +652,11 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, Co
 {
     if (program == nullptr)
         return;
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_ResolveComputeProgramResources>())
         return Real().ResolveComputeProgramResources(RealProgram(program), kernel, constantBuffers, uniforms, merge);
-    LiveStreamScope live(*this);
-    WriteCommand(kGfxCmd_ResolveComputeProgramResources);
+    Command<kGfxCmd_ResolveComputeProgramResources> command(*this);
     const ResolveResources record = {program, kernel, constantBuffers, uniforms, UInt8(merge ? 1 : 0), {}};
     WriteRecord8(S(), record);
-    SubmitAndWait();
 }
 
 void GfxDeviceWorker::ReadResolveComputeProgramResources(ThreadedStreamBuffer& s)
@@ -693,7 +670,7 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
                                              const ComputeBufferList* buffers,
                                              const ComputeBufferList* randomWriteTargets)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UpdateComputeResources>())
         return Real().UpdateComputeResources(textures, samplers, buffers, randomWriteTargets);
     // The samplers are the textures' own kinds; the list has no more.
     (void)samplers;
@@ -702,12 +679,12 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
             ErrorString("UpdateComputeResources: more than 16 buffers; the rest are not bound");
     if (textures != nullptr && textures->count > kMaxComputeResourceItems)
         ErrorString("UpdateComputeResources: more than 16 textures; the rest are not bound");
-    WriteCommand(kGfxCmd_UpdateComputeResources);
+    // The lists travel by value (the caller's may change as soon as written),
+    // so the row only submits.
+    Command<kGfxCmd_UpdateComputeResources> command(*this);
     WriteComputeList(S(), textures);
     WriteComputeList(S(), buffers);
     WriteComputeList(S(), randomWriteTargets);
-    // The lists travel by value: the caller's may change as soon as written.
-    Submit();
 }
 
 void GfxDeviceWorker::ReadUpdateComputeResources(ThreadedStreamBuffer& s)
@@ -723,9 +700,9 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, Co
 {
     if (program == nullptr)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DispatchComputeProgramIndirect>())
         return Real().DispatchComputeProgramIndirect(RealProgram(program), args, offset);
-    WriteCommand(kGfxCmd_DispatchComputeProgramIndirect);
+    Command<kGfxCmd_DispatchComputeProgramIndirect> command(*this);
     WritePtr(S(), program);
     WriteU32(S(), args);
     WriteU32(S(), offset);
@@ -741,9 +718,9 @@ void GfxDeviceWorker::ReadDispatchComputeProgramIndirect(ThreadedStreamBuffer& s
 
 void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DrawNullGeometryIndirect>())
         return Real().DrawNullGeometryIndirect(topology, args, offset);
-    WriteCommand(kGfxCmd_DrawNullGeometryIndirect);
+    Command<kGfxCmd_DrawNullGeometryIndirect> command(*this);
     WriteU32(S(), UInt32(topology));
     WriteU32(S(), args);
     WriteU32(S(), offset);
@@ -760,9 +737,9 @@ void GfxDeviceWorker::ReadDrawNullGeometryIndirect(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
                                                       ComputeBufferID args, UInt32 offset)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DrawIndexedNullGeometryIndirect>())
         return Real().DrawIndexedNullGeometryIndirect(topology, RealBuffer(indexBuffer), args, offset);
-    WriteCommand(kGfxCmd_DrawIndexedNullGeometryIndirect);
+    Command<kGfxCmd_DrawIndexedNullGeometryIndirect> command(*this);
     WriteU32(S(), UInt32(topology));
     WritePtr(S(), indexBuffer);
     WriteU32(S(), args);
@@ -780,9 +757,9 @@ void GfxDeviceWorker::ReadDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& 
 
 void GfxDeviceClient::ForwardToVRModule(void* a, void* b)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_ForwardToVRModule>())
         return Real().ForwardToVRModule(a, b);
-    WriteCommand(kGfxCmd_ForwardToVRModule);
+    Command<kGfxCmd_ForwardToVRModule> command(*this);
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(a)));
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(b)));
 }
@@ -797,13 +774,12 @@ void GfxDeviceWorker::ReadForwardToVRModule(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_AsyncResourceUpload>())
         return Real().AsyncResourceUpload(timeSliceMs, bufferSizeMB, stopID);
-    WriteCommand(kGfxCmd_AsyncResourceUpload);
+    Command<kGfxCmd_AsyncResourceUpload> command(*this);
     WriteI32(S(), timeSliceMs);
     WriteI32(S(), bufferSizeMB);
     WriteI32(S(), stopID);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadAsyncResourceUpload(ThreadedStreamBuffer& s)
@@ -816,13 +792,13 @@ void GfxDeviceWorker::ReadAsyncResourceUpload(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SyncAsyncResourceUpload>())
         return Real().SyncAsyncResourceUpload(stopID, request, targetState, bufferSizeMB);
-    WriteCommand(kGfxCmd_SyncAsyncResourceUpload);
+    // The caller needs the upload now: its row submits, so the worker sees it
+    // without a later submit.
+    Command<kGfxCmd_SyncAsyncResourceUpload> command(*this);
     const ResourceUploadSync record = {stopID, 0, request, UInt64(UInt32(targetState)), bufferSizeMB, 0};
     WriteRecord8(S(), record);
-    // The caller needs the upload now: the worker must see it without a later submit.
-    Submit();
 }
 
 void GfxDeviceWorker::ReadSyncAsyncResourceUpload(ThreadedStreamBuffer& s)

@@ -45,10 +45,9 @@ ComputeConstantBufferCell* GfxDeviceClient::ConstantBufferCell(ComputeBufferID i
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
 {
-    MarkNotReusable();
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetComputeBufferData>())
         return Real().SetComputeBufferData(id, data, size);
-    WriteCommand(kGfxCmd_SetComputeBufferData);
+    Command<kGfxCmd_SetComputeBufferData> command(*this);
     WriteU32(S(), id);
     WriteU64(S(), size);
     S().WriteStreamingData(data, UInt32(size), 4, kGfxLargeBlockChunk);
@@ -66,14 +65,12 @@ void GfxDeviceWorker::ReadSetComputeBufferData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
-    if (AnswersFromRealDevice())
+    if (CallsDevice<kGfxCmd_GetComputeBufferData>())
         return Real().GetComputeBufferData(id, destination, size);
-    LiveStreamScope live(*this);
-    WriteCommand(kGfxCmd_GetComputeBufferData);
+    Command<kGfxCmd_GetComputeBufferData> command(*this);
     WriteU32(S(), id);
     WriteU64(S(), size);
     WritePtr(S(), destination);
-    SubmitAndWait();
 }
 
 void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
@@ -87,9 +84,9 @@ void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags)
 {
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CreateComputeBuffer>())
         return Real().CreateComputeBuffer(id, count, stride, flags);
-    WriteCommand(kGfxCmd_CreateComputeBuffer);
+    Command<kGfxCmd_CreateComputeBuffer> command(*this);
     WriteU32(S(), id);
     WriteU64(S(), count);
     WriteU64(S(), stride);
@@ -109,9 +106,9 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     if (id == 0)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DestroyComputeBuffer>())
         return Real().DestroyComputeBuffer(id);
-    WriteCommand(kGfxCmd_DestroyComputeBuffer);
+    Command<kGfxCmd_DestroyComputeBuffer> command(*this);
     WriteU32(S(), id);
 }
 
@@ -127,19 +124,18 @@ bool GfxDeviceClient::HasRandomWriteTargets() const
 
 ComputeProgram* GfxDeviceClient::CreateComputeProgram(const UInt8* code, size_t size)
 {
-    MarkNotReusable();
     ComputeProgramCell* cell = NewWithLabel<ComputeProgramCell>(kMemGfxThread);
     // Out of memory (reported by the allocator): no program, as when the
     // device cannot make it.
     if (cell == nullptr)
         return nullptr;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CreateComputeProgram>())
     {
         cell->program = Real().CreateComputeProgram(code, size);
     }
     else
     {
-        WriteCommand(kGfxCmd_CreateComputeProgram);
+        Command<kGfxCmd_CreateComputeProgram> command(*this);
         WritePtr(S(), cell);
         WriteU64(S(), size);
         S().WriteStreamingData(code, UInt32(size), 4, kGfxLargeBlockChunk);
@@ -161,7 +157,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
     if (program == nullptr)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DestroyComputeProgram>())
     {
         ComputeProgram* real = Cell(program)->program;
         if (real != nullptr)
@@ -170,8 +166,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
     }
     else
     {
-        MarkNotReusable();
-        WriteCommand(kGfxCmd_DestroyComputeProgram);
+        Command<kGfxCmd_DestroyComputeProgram> command(*this);
         WritePtr(S(), program);
     }
     program = nullptr;
@@ -200,7 +195,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
         m_ConstantBufferCells.push_back(cells[i]);
         outIDs[i] = ComputeBufferID(m_ConstantBufferCells.size());
     }
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_CreateComputeConstantBuffers>())
     {
         ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
         Real().CreateComputeConstantBuffers(count, sizes, ids);
@@ -208,12 +203,10 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
             cells[i]->id = ids[i];
         return;
     }
-    MarkNotReusable();
-    WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
+    Command<kGfxCmd_CreateComputeConstantBuffers> command(*this);
     WriteU32(S(), count);
     for (unsigned i = 0; i < count; ++i)
         WritePtr(S(), cells[i]);
-    Submit();
 }
 
 void GfxDeviceWorker::ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBuffer& s)
@@ -260,7 +253,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
 {
     if (!CheckListLength(count, "DestroyComputeConstantBuffers"))
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DestroyComputeConstantBuffers>())
     {
         ComputeBufferID real[kGfxMaxCommandListEntries] = {};
         for (unsigned i = 0; i < count; ++i)
@@ -274,8 +267,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
     }
     else
     {
-        MarkNotReusable();
-        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+        Command<kGfxCmd_DestroyComputeConstantBuffers> command(*this);
         WriteU32(S(), count);
         for (unsigned i = 0; i < count; ++i)
         {
@@ -283,7 +275,6 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
             if (ConstantBufferCell(ids[i]) != nullptr)
                 m_ConstantBufferCells[ids[i] - 1] = nullptr;
         }
-        Submit();
     }
     // Like the real device, the caller's ids are cleared once destroyed.
     for (unsigned i = 0; i < count; ++i)
@@ -301,7 +292,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const Compute
 {
     if (count == 0 || !CheckListLength(count, "UpdateComputeConstantBuffers"))
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_UpdateComputeConstantBuffers>())
     {
         ComputeBufferID real[kGfxMaxCommandListEntries] = {};
         for (unsigned i = 0; i < count; ++i)
@@ -311,7 +302,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const Compute
         }
         return Real().UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindings);
     }
-    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers);
+    Command<kGfxCmd_UpdateComputeConstantBuffers> command(*this);
     WriteU32(S(), count);
     WriteU32(S(), dirtyMask);
     for (unsigned i = 0; i < count; ++i)
@@ -359,9 +350,9 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
     if (program == nullptr)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_SetComputeProgram>())
         return Real().SetComputeProgram(RealProgram(program));
-    WriteCommand(kGfxCmd_SetComputeProgram);
+    Command<kGfxCmd_SetComputeProgram> command(*this);
     WritePtr(S(), program);
 }
 
@@ -374,9 +365,9 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x
 {
     if (program == nullptr)
         return;
-    if (!m_Serializing)
+    if (CallsDevice<kGfxCmd_DispatchComputeProgram>())
         return Real().DispatchComputeProgram(RealProgram(program), x, y, z);
-    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    Command<kGfxCmd_DispatchComputeProgram> command(*this);
     WritePtr(S(), program);
     WriteU32(S(), x);
     WriteU32(S(), y);

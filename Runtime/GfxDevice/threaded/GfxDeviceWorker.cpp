@@ -260,7 +260,7 @@ bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
     bool awaiting = false;
     switch (id)
     {
-#define GFX_COMMAND_CASE(name, value, reply)                                                                           \
+#define GFX_COMMAND_CASE(name, value, reply, writer, recording, route)                                                 \
     case value:                                                                                                        \
         Read##name(s);                                                                                                 \
         awaiting = std::exchange(m_AwaitingOwnership, false);                                                          \

@@ -78,7 +78,7 @@ private:
     // One reader per command row (GfxCommands.h), defined right after the
     // client code that writes the command; readers of commands without a
     // writer are in GfxDeviceWorker.cpp.
-#define GFX_COMMAND_READER(name, id, reply) void Read##name(ThreadedStreamBuffer& stream);
+#define GFX_COMMAND_READER(name, id, reply, writer, recording, route) void Read##name(ThreadedStreamBuffer& stream);
     GFX_COMMANDS(GFX_COMMAND_READER)
 #undef GFX_COMMAND_READER
     // Readers shared by commands of one layout.

@@ -179,14 +179,13 @@ void ThreadedDisplayList::InitFromRecording(const void* bytes, UInt32 length, co
 void ThreadedDisplayList::Execute(const ShaderPropertySheet* properties)
 {
     GfxDeviceClient& client = m_Client;
-    if (client.IsSerializing())
+    if (!client.CallsDevice<kGfxCmd_DisplayList>())
     {
         Retain();
+        GfxDeviceClient::Command<kGfxCmd_DisplayList> command(client);
         ThreadedStreamBuffer& stream = client.GetCurrentStream();
-        gfx_stream::WriteU32(stream, kGfxCmd_DisplayList);
         gfx_stream::WritePtr(stream, this);
         WritePatchValues(stream, properties);
-        stream.WriteSubmitData();
     }
     else if (GfxDeviceWorker* worker = client.GetWorker())
     {

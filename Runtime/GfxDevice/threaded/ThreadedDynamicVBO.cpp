@@ -38,7 +38,7 @@ bool ThreadedDynamicVBO::AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 
 
 void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount)
 {
-    if (!m_Client.IsSerializing())
+    if (m_Client.CallsDevice<kGfxCmd_DynVBOChunk>())
         return RealVBO().FinishChunk(chunk, vertexCount, indexCount);
     m_VerticesWritten = vertexCount;
     m_IndicesWritten = indexCount;
@@ -46,14 +46,13 @@ void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount
     const bool fits = size_t(vertexCount) * m_Stride <= m_VertexStaging.size() && indexCount <= m_IndexStaging.size();
     if (fits && vertexCount != 0 && !(indexCount == 0 && !m_IndexStaging.empty()))
     {
+        GfxDeviceClient::Command<kGfxCmd_DynVBOChunk> command(m_Client);
         ThreadedStreamBuffer& s = m_Client.GetCurrentStream();
-        WriteU32(s, kGfxCmd_DynVBOChunk);
         const GfxCmdDynVBOChunk record = {m_Stride, vertexCount, indexCount, m_Topology, chunk};
         WriteRecord8(s, record);
         s.WriteStreamingData(m_VertexStaging.data(), m_Stride * vertexCount, 4, kGfxLargeBlockChunk);
         if (indexCount > 0)
             s.WriteStreamingData(m_IndexStaging.data(), 2 * indexCount, 4, kGfxLargeBlockChunk);
-        s.WriteSubmitData();
     }
     else if (!fits)
     {
@@ -91,7 +90,7 @@ void GfxDeviceWorker::ReadDynVBOChunk(ThreadedStreamBuffer& s)
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
                                    VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount)
 {
-    if (!m_Client.IsSerializing())
+    if (m_Client.CallsDevice<kGfxCmd_DynVBODraw>())
         return RealVBO().DrawChunk(chunk, channelMask, availableChannels,
                                    GetRealVertexDeclaration(*m_Client.GetRealDevice(), declaration), ranges,
                                    rangeCount);
@@ -106,13 +105,12 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channel
         return;
     }
     const int count = ranges != nullptr && rangeCount > 0 ? rangeCount : 0;
+    GfxDeviceClient::Command<kGfxCmd_DynVBODraw> command(m_Client);
     ThreadedStreamBuffer& s = m_Client.GetCurrentStream();
-    WriteU32(s, kGfxCmd_DynVBODraw);
     const GfxCmdDynVBODraw record = {channelMask, availableChannels, declaration, chunk, UInt32(count), 0};
     WriteRecord8(s, record);
     if (count > 0)
         WriteRecord(s, ranges, UInt32(sizeof(DynamicDrawRange)) * UInt32(count), false);
-    s.WriteSubmitData();
 }
 
 void GfxDeviceWorker::ReadDynVBODraw(ThreadedStreamBuffer& s)

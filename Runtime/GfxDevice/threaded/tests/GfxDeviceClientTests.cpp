@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/tests/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"

@@ -95,9 +95,8 @@ TEST(GfxWorker, EveryIdWithoutARowIsNotHandled)
 {
     InlineWorker w;
     std::vector<UInt32> unassigned;
-    const UInt32* rows = std::begin(gfx_commands::kIds);
     for (UInt32 id = 9990; id < 10200; ++id)
-        if (std::find(rows, std::end(gfx_commands::kIds), id) == std::end(gfx_commands::kIds))
+        if (gfx_commands::RowOf(id) == gfx_commands::kRowCount)
             unassigned.push_back(id);
     for (UInt32 id : unassigned)
         w.Write(id);
@@ -226,9 +225,8 @@ TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
         w.worker.PushProgramRequest(&requests[i]);
     }
     w.Write(kGfxCmd_ServeProgramRequests);
-    w.Write(kGfxCmd_Quit);
-    w.stream.WriteSubmitData();
-    w.worker.RunCommandLoop();
+    // Its writer submitted it and waits: the room comes back at once.
+    EXPECT_EQ(w.RunUntilDry(), 4);
     EXPECT_EQ(results[0], reinterpret_cast<GpuProgram*>(0x1004));
     EXPECT_EQ(results[1], reinterpret_cast<GpuProgram*>(0x1005));
     requests[0].done.Wait();
@@ -687,8 +685,8 @@ TEST(GfxWorker, EveryRowReplyFitsItsWritersWait)
     // device's own repair; every other acknowledging row was waited for.
     for (UInt32 row = 0; row < gfx_commands::kRowCount; ++row)
     {
-        const GfxCommand id = GfxCommand(gfx_commands::kIds[row]);
-        if (gfx_commands::kReplies[row] == gfx_commands::Acknowledge && id != kGfxCmd_Quit &&
+        const GfxCommand id = GfxCommand(gfx_commands::kRows[row].id);
+        if (gfx_commands::kRows[row].reply == gfx_commands::Acknowledge && id != kGfxCmd_Quit &&
             id != kGfxCmd_HandleInvalidState)
         {
             EXPECT_EQ(int(gfx_commands::Acknowledge), c.WriterEnding(id)) << id;
@@ -724,7 +722,9 @@ TEST(GfxWorker, AnInvalidFrameStateIsRepairedOnTheCallingThread)
             r.Sync();
             ASSERT_EQ(size_t(c.repairs), r.device->repairThreads.size());
             if (c.repairs > 0)
+            {
                 EXPECT_EQ(std::this_thread::get_id(), r.device->repairThreads[0]);
+            }
             EXPECT_EQ(c.begun, r.device->framesBegun.load()) << c.valid << c.answer << c.inFrame;
             EXPECT_EQ(c.ended, r.device->framesEnded.load()) << c.valid << c.answer << c.inFrame;
             if (r.client->IsInsideFrame())
@@ -1067,6 +1067,31 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
          [](GfxDeviceClient& c, void* d) { c.DeallocRenderSurface(static_cast<Objects*>(d)->surface); }},
         {"SetShaderPropertiesCopied",
          [](GfxDeviceClient& c, void* d) { c.SetShaderPropertiesCopied(static_cast<Objects*>(d)->sheet); }},
+        // A replay would make or free the device object again.
+        {"CreateBlendState",
+         [](GfxDeviceClient& c, void*)
+         {
+             GfxBlendState state;
+             state.flags = 5;
+             c.CreateBlendState(state);
+         }},
+        {"CreateColorRenderSurfacePlatform",
+         [](GfxDeviceClient& c, void* d) { c.CreateColorRenderSurfacePlatform(static_cast<Objects*>(d)->surface, 0); }},
+        {"DestroyRenderSurfacePlatform",
+         [](GfxDeviceClient& c, void* d) { c.DestroyRenderSurfacePlatform(static_cast<Objects*>(d)->surface); }},
+        {"DeleteTexture", [](GfxDeviceClient& c, void*) { c.DeleteTexture(TextureID(7)); }},
+        // The upload request is the texture's, which a later replay may outlive.
+        {"SyncAsyncResourceUpload",
+         [](GfxDeviceClient& c, void* d) { c.SyncAsyncResourceUpload(3, static_cast<Objects*>(d)->bytes, 1, 2); }},
+        // A retained surface counts one more user at each retain.
+        {"RetainRenderSurfacePlatform", [](GfxDeviceClient& c, void* d)
+         { c.RetainRenderSurfacePlatform(static_cast<Objects*>(d)->surface, TextureID(3)); }},
+        {"CreateComputeBuffer",
+         [](GfxDeviceClient& c, void*)
+         {
+             c.CreateComputeBuffer(8, 4, 4, 0);
+             c.DestroyComputeBuffer(8);
+         }},
     };
     FastPropertyName::InitializeNameTable();
     for (const Case& k : cases)
@@ -1101,6 +1126,30 @@ TEST_P(DisplayLists, RecordingsThatFreeLendOrPointAtCallerMemoryAreNotKept)
         ThreadSharedObject::Release(o.sheet, kMemShader);
         Sync();
     }
+}
+
+// The device asked for while a list records goes to the main thread and
+// back through the live stream: the recording goes on recording and is kept.
+TEST_P(DisplayLists, TheDeviceAskedForWhileRecordingAnswersAndTheRecordingGoesOn)
+{
+    void* answer = nullptr;
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void* data)
+        {
+            c.SetViewport(Rect(1));
+            *static_cast<void**>(data) = c.GetNativeTexturePointer(TextureID(3));
+            c.SetViewport(Rect(2));
+        },
+        &answer);
+    EXPECT_EQ(answer, reinterpret_cast<void*>(std::uintptr_t(3 * 16)));
+    ASSERT_NE(list, nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 2}));
+    r.device->viewports.clear();
+    list->Execute(nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 2}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayLists, ::testing::Values(false, true),

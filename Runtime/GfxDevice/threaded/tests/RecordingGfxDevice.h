@@ -441,7 +441,7 @@ inline std::vector<std::string> RowsNotRepliedAsWritten(const GfxDeviceClient& c
         GfxCommand id;
         gfx_commands::Reply reply;
     };
-#define GFX_COMMAND_TEST_ROW(name, id, reply) {#name, kGfxCmd_##name, gfx_commands::reply},
+#define GFX_COMMAND_TEST_ROW(name, id, reply, writer, recording, route) {#name, kGfxCmd_##name, gfx_commands::reply},
     static const Row kRows[] = {GFX_COMMANDS(GFX_COMMAND_TEST_ROW)};
 #undef GFX_COMMAND_TEST_ROW
     std::vector<std::string> slips;
