@@ -159,6 +159,9 @@ void StartRuntime()
         "function loopBare(n) { var s = 0; for (var i = 0; i < n; ++i) s += bare(i); return s; }"
         "function loopSetPosition(n) { var p = { x: 0, y: 1, z: 2 };"
         "  for (var i = 0; i < n; ++i) { p.x = i; boatTransform.position = p; } return 0; }"
+        "function loopGetPosition(n) { var s = 0;"
+        "  for (var i = 0; i < n; ++i) s += boatTransform.position.y; return s; }"
+        "function loopRotate(n) { for (var i = 0; i < n; ++i) boatTransform.Rotate(0, 1, 0); return 0; }"
         "function loopBareVector(n) { var p = { x: 0, y: 1, z: 2 };"
         "  for (var i = 0; i < n; ++i) { p.x = i; bareReadVector(p); } return 0; }"
         "function twice(a) { return a * 2; }";
@@ -194,6 +197,19 @@ void ScriptSetsTransformPosition(benchmark::State& state)
         state.SkipWithError("the bound setter did not reach the transform");
 }
 BENCHMARK(ScriptSetsTransformPosition);
+
+// A bound getter and a bound method of an engine object, through the glue.
+void ScriptGetsTransformPosition(benchmark::State& state)
+{
+    RunLoop(state, "loopGetPosition");
+}
+BENCHMARK(ScriptGetsTransformPosition);
+
+void ScriptCallsTransformRotate(benchmark::State& state)
+{
+    RunLoop(state, "loopRotate");
+}
+BENCHMARK(ScriptCallsTransformRotate);
 
 void NativeTransformSetPosition(benchmark::State& state)
 {
