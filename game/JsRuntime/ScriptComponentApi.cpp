@@ -115,25 +115,36 @@ std::string NearestComponentClass(const std::string& name)
     return {};
 }
 
-// A query by name found no script object: when the name is no script class
-// the map names but an engine component class's own name, the script most
-// likely meant that class, which this road takes by its full name.
-void WarnIfEngineClassByItsOwnName(DazazEngine::GameObject* go, System::String* name)
+// A name taken for a script class that the map does not name but that is
+// an engine component class's own name: the script most likely meant that
+// class, which this road takes by its full name. Its full name, else empty.
+std::string EngineClassByItsOwnName(System::String* name)
 {
     if (name == nullptr || JsTypeInfo::IsScriptClassName(name))
-        return;
+        return {};
     const std::string text = name->ToUtf8();
     if (text.empty() || text.find('.') != std::string::npos)
+        return {};
+    std::string fullName = std::string(kEngineNamespace) + text;
+    return JsTypeInfo::IsManagedComponentType(ComponentClassNamed(fullName)) ? fullName : std::string();
+}
+
+std::string FullNameAdvice(const std::string& fullName)
+{
+    return "an engine class is named here by its full name: did you mean '" + fullName + "'?";
+}
+
+// A query by name found no script object for such a name.
+void WarnIfEngineClassByItsOwnName(DazazEngine::GameObject* go, System::String* name)
+{
+    const std::string fullName = EngineClassByItsOwnName(name);
+    if (fullName.empty())
         return;
-    const std::string fullName = std::string(kEngineNamespace) + text;
-    if (!JsTypeInfo::IsManagedComponentType(ComponentClassNamed(fullName)))
-        return;
+    const std::string text = name->ToUtf8();
     System::String* objectName = go->get_name();
     const std::string line = "ScriptComponentApi: '" + text + "' asked on '" +
                              (objectName != nullptr ? objectName->ToUtf8() : std::string()) +
-                             "' is taken for a script class, and none is found; an engine class is named here by its "
-                             "full name: did you mean '" +
-                             fullName + "'?";
+                             "' is taken for a script class, and none is found; " + FullNameAdvice(fullName);
     JsNativeApi::WarnOnceAtScript(("ScriptComponentApi '" + text + "'").c_str(), line.c_str());
 }
 
@@ -237,9 +248,13 @@ int32_t ScriptComponentApi::AddComponent(DazazEngine::GameObject* go, System::St
     RuntimeClass* forwarding = ro2ded::ClassOf<JsBehaviour>();
     System::String* componentName = JsTypeInfo::GetComponentClassName(name);
     if (System::String::IsNullOrEmpty(componentName))
-        GameLog::LogWarning(
-            System::String::New("ScriptComponentApi: no component class is mapped for the script class '" +
-                                name->ToUtf8() + "'; it gets the plain script component"));
+    {
+        const std::string fullName = script_component_api::EngineClassByItsOwnName(name);
+        GameLog::LogWarning(System::String::New(
+            "ScriptComponentApi: no component class is mapped for the script class '" + name->ToUtf8() +
+            "'; it gets the plain script component" +
+            (fullName.empty() ? std::string() : "; " + script_component_api::FullNameAdvice(fullName))));
+    }
     else if (RuntimeClass* mapped = JsRuntime::GetTypeByName(componentName, nullptr))
         forwarding = mapped;
     else

@@ -127,6 +127,14 @@ TEST_F(JsScriptMistakeTest, EachMistakeSaysOnceWhichClassAndWhatIsNearest)
             << log.ConsoleText();
         EXPECT_EQ(c.type == kLogTypeError ? 0 : 1, MistakeLines(log, kLogTypeWarning)) << c.mistake;
     }
+    // Adding under such a name says it in the add's own warning.
+    LogCapture log;
+    EXPECT_TRUE(Eval("ScriptComponentApi.AddComponent(crate, 'AudioSource');"));
+    EXPECT_EQ(1, log.CountMessages("ScriptComponentApi: no component class is mapped for the script class "
+                                   "'AudioSource'; it gets the plain script component; an engine class is named here "
+                                   "by its full name: did you mean 'DazazEngine.AudioSource'?",
+                                   kLogTypeWarning))
+        << log.ConsoleText();
 }
 
 // Whatever is said, an assignment does what the language says it does: the
