@@ -8,22 +8,11 @@
 
 #include <string>
 
-#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/core/log/LogMessageOnce.h"
-#include "game/JsRuntime/JsRuntime.h"
-#include "game/JsRuntime/tests/JsScriptEval.h"
-#include "game/JsRuntime/tests/JsTestData.h"
-#include "tests/support/LogCapture.h"
-#include "tests/support/ScriptWorld.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
 
 namespace js_script_mistake_tests
 {
-void Ready(bool ok)
-{
-    ASSERT_TRUE(ok);
-}
-
 // A crate with a renderer, and an object of a script class over the engine's
 // component, as the scripts make one for a forwarding component.
 constexpr const char* kScene = "var crate = new DazazEngine.GameObject('Crate');"
@@ -34,28 +23,15 @@ constexpr const char* kScene = "var crate = new DazazEngine.GameObject('Crate');
                                "Lamp.prototype.update = function () { this.turned += this.period; };"
                                "var lamp = new Lamp();";
 
-class JsScriptMistakeTest : public ::testing::Test
+class JsScriptMistakeTest : public JsBindingTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
     void SetUp() override
     {
-        world.Start();
-        SetGfxDevice(&device);
+        JsBindingTest::SetUp();
         ClearLogMessageOnceSet();
-        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
         ASSERT_TRUE(Eval(kScene));
     }
-    void TearDown() override
-    {
-        JsRuntime::Shutdown();
-        world.Stop();
-        DestroyMeshVertexFormatManager();
-        SetGfxDevice(nullptr);
-    }
-
-    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
-    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
 
     // The lines that name a mistake's class.
     static int MistakeLines(const LogCapture& log, LogType type)
@@ -68,9 +44,6 @@ protected:
                 ++count;
         return count;
     }
-
-    ScriptWorld world;
-    FakeGfxDevice device;
 };
 
 TEST_F(JsScriptMistakeTest, EachMistakeSaysOnceWhichClassAndWhatIsNearest)
