@@ -905,25 +905,32 @@ bool RaiseAtScriptCaller(JSContext* cx, const char* text)
 // (the class and the name) until the next scene.
 void WarnOnceAtScriptCaller(JSContext* cx, const char* key, const char* text)
 {
-    std::string line = text;
     if (!cx)
     {
-        LogMessageOnceUnderKey(key, line.c_str(), kLogModeScriptingWarning);
+        LogMessageOnceUnderKey(key, text, kLogModeScriptingWarning);
         return;
     }
     JS::RootedObject stack(cx);
     JS::RootedObject frame(cx);
     JS::RootedString source(cx);
+    JS::UniqueChars file;
+    uint32_t number = 0;
     if (FindScriptCaller(cx, &stack, &frame, &source))
     {
-        uint32_t number = 0;
         JS::GetSavedFrameLine(cx, nullptr, frame, &number);
-        JS::UniqueChars file = JS_EncodeStringToUTF8(cx, source);
+        file = JS_EncodeStringToUTF8(cx, source);
         JS_ClearPendingException(cx);
-        if (file)
-            line = std::string(file.get()) + ":" + std::to_string(number) + ": " + text;
     }
-    LogMessageOnceUnderKey(key, line.c_str(), kLogModeScriptingWarning);
+    if (!file)
+    {
+        LogMessageOnceUnderKey(key, text, kLogModeScriptingWarning);
+        return;
+    }
+    // The script's place is the line's own: the native stack below it would
+    // say nothing more.
+    const std::string line = std::string(file.get()) + ":" + std::to_string(number) + ": " + text;
+    LogMessageOnceUnderKey(key, line.c_str(), kLogModeScriptingWarning | kLogModeDontExtractStacktrace, 0, file.get(),
+                           static_cast<int>(number));
 }
 
 // CS.warnOnce(key, text), for the glue's checks.

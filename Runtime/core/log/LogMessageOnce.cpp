@@ -42,7 +42,7 @@ void LogMessageOnce(const char* text, int mode, int instanceID)
     LogMessageOnceUnderKey(text, text, mode, instanceID);
 }
 
-void LogMessageOnceUnderKey(const char* key, const char* text, int mode, int instanceID)
+void LogMessageOnceUnderKey(const char* key, const char* text, int mode, int instanceID, const char* file, int line)
 {
     if (key == nullptr)
         key = "";
@@ -57,7 +57,7 @@ void LogMessageOnceUnderKey(const char* key, const char* text, int mode, int ins
             return;
         remembered->insert(LogMessageOnceKey{core::string(key), mode, instanceID});
     }
-    LogMessage(text, 0, "", 0, mode, instanceID, 0, nullptr);
+    LogMessage(text, 0, file != nullptr ? file : "", line, mode, instanceID, 0, nullptr);
 }
 
 void ClearLogMessageOnceSet()
