@@ -161,6 +161,8 @@ void StartRuntime()
         "  for (var i = 0; i < n; ++i) { p.x = i; boatTransform.position = p; } return 0; }"
         "function loopGetPosition(n) { var s = 0;"
         "  for (var i = 0; i < n; ++i) s += boatTransform.position.y; return s; }"
+        "function loopStatic(n) { var s = 0;"
+        "  for (var i = 0; i < n; ++i) s += DazazEngine.Mathf.ClosestPowerOfTwo(i); return s; }"
         "function loopRotate(n) { for (var i = 0; i < n; ++i) boatTransform.Rotate(0, 1, 0); return 0; }"
         "function loopBareVector(n) { var p = { x: 0, y: 1, z: 2 };"
         "  for (var i = 0; i < n; ++i) { p.x = i; bareReadVector(p); } return 0; }"
@@ -210,6 +212,14 @@ void ScriptCallsTransformRotate(benchmark::State& state)
     RunLoop(state, "loopRotate");
 }
 BENCHMARK(ScriptCallsTransformRotate);
+
+// A bound static method through the glue (CsCallBoundStaticMethod calls it
+// without).
+void ScriptCallsMathfStatic(benchmark::State& state)
+{
+    RunLoop(state, "loopStatic");
+}
+BENCHMARK(ScriptCallsMathfStatic);
 
 void NativeTransformSetPosition(benchmark::State& state)
 {

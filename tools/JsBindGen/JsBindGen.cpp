@@ -1342,17 +1342,21 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
          "var slots = [], makes = [], bases = [], priors = [], ends = [];\n"
-         // The end of every bound class's prototype chain (vectors aside,
-         // which are plain data): reached only by a name that neither the
-         // object nor its classes have, so correct access never pays for it.
-         // Reading such a name is ordinary script (a feature test) and only
-         // noted, so that a call of it can say which class lacks it; assigning
-         // it to an engine object is said once per class and name. Either way
+         // The ends of every bound class's prototype chains, its objects' and
+         // its own (its static members'), vectors aside, which are plain data:
+         // reached only by a name that neither the object (or class) nor its
+         // classes have, so correct access never pays for them. Reading such a
+         // name is ordinary script (a feature test) and only noted, so that a
+         // call of it can say which class lacks it; assigning it to an engine
+         // object or a bound class is said once per class and name. Either way
          // the script language's meaning stays: undefined, or a new property
          // of the object.
-         "var hasOwn = Object.prototype.hasOwnProperty, missingName = null, missingFrom = null;\n"
+         "var hasOwn = Object.prototype.hasOwnProperty, missingName = null, missingFrom = null, missingStatic = "
+         "false;\n"
+         "var objectsEnd, classesEnd;\n"
+         "function isEnd(o) { return o === objectsEnd || o === classesEnd; }\n"
          "function className(o) {\n"
-         "  for (; o !== null && o !== chainEnd; o = Object.getPrototypeOf(o))\n"
+         "  for (; o !== null && !isEnd(o); o = Object.getPrototypeOf(o))\n"
          "    if (hasOwn.call(o, '_fullname')) return o._fullname;\n"
          "  return 'Object';\n"
          "}\n"
@@ -1374,12 +1378,14 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "}\n"
          // The member along the prototypes nearest to a name, in words: a
          // misspelling's, else the nearest all the same.
+         "var notMembers = ['_fullname', 'constructor', 'prototype', 'ctor', 'length', 'name', 'caller', "
+         "'arguments'];\n"
          "function nearest(name, o) {\n"
          "  var best = null, most = Infinity;\n"
-         "  for (; o !== null && o !== chainEnd; o = Object.getPrototypeOf(o)) {\n"
+         "  for (; o !== null && !isEnd(o); o = Object.getPrototypeOf(o)) {\n"
          "    var names = Object.getOwnPropertyNames(o);\n"
          "    for (var i = 0; i < names.length; ++i) {\n"
-         "      if (names[i] === '_fullname' || names[i] === 'constructor') continue;\n"
+         "      if (notMembers.indexOf(names[i]) >= 0) continue;\n"
          "      var d = distance(name, names[i]);\n"
          "      if (d < most) { most = d; best = names[i]; }\n"
          "    }\n"
@@ -1390,40 +1396,55 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "  return \"; its nearest member is '\" + best + \"'.\";\n"
          "}\n"
          // An object the engine made or a script constructed of a bound class
-         // itself (it carries the finalize hook); script classes over bound
-         // ones, their prototypes and plain objects are none.
+         // itself (it carries the finalize hook), and a bound class itself;
+         // script classes over bound ones, their prototypes and plain objects
+         // are neither.
          "function isEngineObject(o) {\n"
          "  return o !== null && typeof o === 'object' && hasOwn.call(o, '__just_for_finalize') &&\n"
          "         hasOwn.call(Object.getPrototypeOf(o), '_fullname');\n"
          "}\n"
-         "var chainEnd = new Proxy({}, {\n"
-         "  get: function (target, key, receiver) {\n"
-         "    if (typeof key === 'string' && !(key in target)) {\n"
-         "      missingName = key;\n"
-         "      missingFrom = Object.getPrototypeOf(receiver);\n"
+         "function isBoundClass(c) { return typeof c === 'function' && hasOwn.call(c, 'ctor') && c.ctor === c; }\n"
+         "function chainEnd(target, statics) {\n"
+         "  var owner = statics ? isBoundClass : isEngineObject;\n"
+         "  return new Proxy(target, {\n"
+         "    get: function (target, key, receiver) {\n"
+         "      if (typeof key === 'string' && !(key in target)) {\n"
+         "        missingName = key;\n"
+         "        missingFrom = statics ? receiver : Object.getPrototypeOf(receiver);\n"
+         "        missingStatic = statics;\n"
+         "      }\n"
+         "      return Reflect.get(target, key, receiver);\n"
+         "    },\n"
+         "    set: function (target, key, value, receiver) {\n"
+         "      if (typeof key === 'string' && !(key in target) && owner(receiver)) {\n"
+         "        var from = statics ? receiver : Object.getPrototypeOf(receiver);\n"
+         "        var name = statics ? from.prototype._fullname : from._fullname;\n"
+         "        var what = statics ? 'static member' : 'member', who = statics ? 'class' : 'script object';\n"
+         "        CS.warnOnce(name + '.' + key + ' =', name + ' has no ' + what + \" '\" + key + \"'\" +\n"
+         "                    nearest(key, from) + ' The assignment only gave this ' + who +\n"
+         "                    ' a property of its own, which the engine never reads.');\n"
+         "      }\n"
+         "      return Reflect.set(target, key, value, receiver);\n"
          "    }\n"
-         "    return Reflect.get(target, key, receiver);\n"
-         "  },\n"
-         "  set: function (target, key, value, receiver) {\n"
-         "    if (typeof key === 'string' && !(key in target) && isEngineObject(receiver)) {\n"
-         "      var proto = Object.getPrototypeOf(receiver), name = proto._fullname;\n"
-         "      CS.warnOnce(name + '.' + key + ' =', name + \" has no member '\" + key + \"'\" +\n"
-         "                  nearest(key, proto) + ' The assignment only gave this script object a' +\n"
-         "                  ' property of its own, which the engine never reads.');\n"
-         "    }\n"
-         "    return Reflect.set(target, key, value, receiver);\n"
-         "  }\n"
-         "});\n"
+         "  });\n"
+         "}\n"
+         "objectsEnd = chainEnd({}, false);\n"
+         "classesEnd = chainEnd(Object.create(Function.prototype), true);\n"
          // The script error of a call of such a name names the class.
          "Object.defineProperty(CS, 'describeNotAFunction', { value: function (message) {\n"
-         "  var name = missingName, from = missingFrom;\n"
+         "  var name = missingName, from = missingFrom, statics = missingStatic;\n"
          "  missingName = missingFrom = null;\n"
          "  var called = /([A-Za-z_$][\\w$]*) is not a function/.exec(message);\n"
          "  if (name === null || called === null || called[1] !== name) return undefined;\n"
-         "  var owner = from !== null && hasOwn.call(from, '_fullname') ? from._fullname\n"
-         "                                                              : 'this script object (over ' + "
-         "className(from) + ')';\n"
-         "  return (owner + \" has no member '\" + name + \"'\" + nearest(name, from)).replace(/\\.$/, '');\n"
+         "  var owner;\n"
+         "  if (statics) {\n"
+         "    if (!isBoundClass(from)) return undefined;\n"
+         "    owner = from.prototype._fullname + ' has no static';\n"
+         "  } else if (from !== null && hasOwn.call(from, '_fullname'))\n"
+         "    owner = from._fullname + ' has no';\n"
+         "  else\n"
+         "    owner = 'this script object (over ' + className(from) + ') has no';\n"
+         "  return (owner + \" member '\" + name + \"'\" + nearest(name, from)).replace(/\\.$/, '');\n"
          "}, configurable: true });\n"
          // A fill parameter's array reaches the callee in a holder, as a ref
          // argument; what the callee wrote is copied back into the script's
@@ -1448,7 +1469,7 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function isA(v, name) {\n"
          "  if (v === null || typeof v !== 'object' || typeof v._fullname !== 'string') return true;\n"
          "  if (v._fullname === 'JsEnumerator' || v._fullname === 'JsDelegate') return true;\n"
-         "  for (var o = v; o !== null && o !== chainEnd; o = Object.getPrototypeOf(o))\n"
+         "  for (var o = v; o !== null && o !== objectsEnd; o = Object.getPrototypeOf(o))\n"
          "    if (Object.prototype.hasOwnProperty.call(o, '_fullname') && o._fullname === name) return true;\n"
          "  return false;\n"
          "}\n"
@@ -1473,7 +1494,10 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "    var P = slot(bases[n]);\n"
          "    Object.setPrototypeOf(C.prototype, P.prototype);\n"
          "    Object.setPrototypeOf(C, P);\n"
-         "  } else if (ends[n]) Object.setPrototypeOf(C.prototype, chainEnd);\n"
+         "  } else if (ends[n]) {\n"
+         "    Object.setPrototypeOf(C.prototype, objectsEnd);\n"
+         "    Object.setPrototypeOf(C, classesEnd);\n"
+         "  }\n"
          "  return C;\n"
          "}\n"
          // The owner comes resolved for a class in a plain namespace; a class

@@ -39,6 +39,7 @@ protected:
         int count = 0;
         for (const LogCapture::Message& m : log.messages)
             if (m.type == type && (m.text.find("has no member") != std::string::npos ||
+                                   m.text.find("has no static member") != std::string::npos ||
                                    m.text.find("no component class is named") != std::string::npos ||
                                    m.text.find("is taken for a script class") != std::string::npos))
                 ++count;
@@ -74,6 +75,12 @@ TEST_F(JsScriptMistakeTest, EachMistakeSaysOnceWhichClassAndWhatIsNearest)
          "object a property of its own, which the engine never reads."},
         {"renderer.speed = 3;", kLogTypeWarning,
          "DazazEngine.MeshRenderer has no member 'speed'; its nearest member is '"},
+        {"DazazEngine.Time.timeScal = 0.5;", kLogTypeWarning,
+         "DazazEngine.Time has no static member 'timeScal'; did you mean 'timeScale'? The assignment only gave this "
+         "class a property of its own, which the engine never reads."},
+        {"DazazEngine.Mathf.ClosestPowerOfTwoo(30);", kLogTypeError,
+         "TypeError: DazazEngine.Mathf.ClosestPowerOfTwoo is not a function (DazazEngine.Mathf has no static member "
+         "'ClosestPowerOfTwoo'; did you mean 'ClosestPowerOfTwo'?)"},
         {"crate.transform.Rotat(0, 15, 0);", kLogTypeError,
          "TypeError: crate.transform.Rotat is not a function (DazazEngine.Transform has no member 'Rotat'; did you "
          "mean "
@@ -143,6 +150,12 @@ TEST_F(JsScriptMistakeTest, CorrectScriptsSayNothing)
         // An engine class the object does not carry, by its own name.
         "if (crate.transform.GetComponent('Camera') !== undefined) throw new Error('camera');"
         "if (crate.transform.GetComponent('MeshRenderer') !== renderer) throw new Error('renderer');",
+        // A script class's own statics, a class's feature test and what every
+        // function has.
+        "function Lantern() {} Lantern.prototype = Object.create(DazazEngine.Component.prototype);"
+        "Object.setPrototypeOf(Lantern, DazazEngine.Component); Lantern.count = 2;"
+        "if (DazazEngine.Mathf.Lerp3 || !(DazazEngine.Transform instanceof Function)) throw new Error('static');"
+        "DazazEngine.Time.timeScale = 1; var text = DazazEngine.Mathf.toString() + DazazEngine.Mathf.name;",
         // Plain objects and members that exist, also inherited ones.
         "var o = {}; o.x = 1; o.toString = function () { return 'o'; }; renderer.enabled = true;"
         "crate.transform.position = new DazazEngine.Vector3(0, 1, 0); var s = String(renderer);",
