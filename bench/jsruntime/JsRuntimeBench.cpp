@@ -200,26 +200,11 @@ void ScriptSetsTransformPosition(benchmark::State& state)
 }
 BENCHMARK(ScriptSetsTransformPosition);
 
-// A bound getter and a bound method of an engine object, through the glue.
-void ScriptGetsTransformPosition(benchmark::State& state)
-{
-    RunLoop(state, "loopGetPosition");
-}
-BENCHMARK(ScriptGetsTransformPosition);
-
-void ScriptCallsTransformRotate(benchmark::State& state)
-{
-    RunLoop(state, "loopRotate");
-}
-BENCHMARK(ScriptCallsTransformRotate);
-
-// A bound static method through the glue (CsCallBoundStaticMethod calls it
-// without).
-void ScriptCallsMathfStatic(benchmark::State& state)
-{
-    RunLoop(state, "loopStatic");
-}
-BENCHMARK(ScriptCallsMathfStatic);
+// A bound getter and a bound method of an engine object, and a bound static
+// method, through the glue (CsCallBoundStaticMethod calls that one without).
+BENCHMARK_CAPTURE(RunLoop, ScriptGetsTransformPosition, "loopGetPosition");
+BENCHMARK_CAPTURE(RunLoop, ScriptCallsTransformRotate, "loopRotate");
+BENCHMARK_CAPTURE(RunLoop, ScriptCallsMathfStatic, "loopStatic");
 
 void NativeTransformSetPosition(benchmark::State& state)
 {
