@@ -159,6 +159,11 @@ void StartRuntime()
         "function loopBare(n) { var s = 0; for (var i = 0; i < n; ++i) s += bare(i); return s; }"
         "function loopSetPosition(n) { var p = { x: 0, y: 1, z: 2 };"
         "  for (var i = 0; i < n; ++i) { p.x = i; boatTransform.position = p; } return 0; }"
+        "function loopGetPosition(n) { var s = 0;"
+        "  for (var i = 0; i < n; ++i) s += boatTransform.position.y; return s; }"
+        "function loopStatic(n) { var s = 0;"
+        "  for (var i = 0; i < n; ++i) s += DazazEngine.Mathf.ClosestPowerOfTwo(i); return s; }"
+        "function loopRotate(n) { for (var i = 0; i < n; ++i) boatTransform.Rotate(0, 1, 0); return 0; }"
         "function loopBareVector(n) { var p = { x: 0, y: 1, z: 2 };"
         "  for (var i = 0; i < n; ++i) { p.x = i; bareReadVector(p); } return 0; }"
         "function twice(a) { return a * 2; }";
@@ -194,6 +199,12 @@ void ScriptSetsTransformPosition(benchmark::State& state)
         state.SkipWithError("the bound setter did not reach the transform");
 }
 BENCHMARK(ScriptSetsTransformPosition);
+
+// A bound getter and a bound method of an engine object, and a bound static
+// method, through the glue (CsCallBoundStaticMethod calls that one without).
+BENCHMARK_CAPTURE(RunLoop, ScriptGetsTransformPosition, "loopGetPosition");
+BENCHMARK_CAPTURE(RunLoop, ScriptCallsTransformRotate, "loopRotate");
+BENCHMARK_CAPTURE(RunLoop, ScriptCallsMathfStatic, "loopStatic");
 
 void NativeTransformSetPosition(benchmark::State& state)
 {

@@ -73,6 +73,9 @@ extern "C"
 
     // Errors.
     void jsb_ReportError(const char* text);
+    // A warning with the calling script's file and line, once per key until
+    // the next scene.
+    void jsb_WarnOnceAtScript(const char* key, const char* text);
     int32_t jsb_GetErrorLine(JSErrorReport* report);
     const char* jsb_GetErrorFileName(JSErrorReport* report);
     void jsb_EnableDebugger(const char** directories, uint32_t count, int32_t port);

@@ -23,10 +23,12 @@
 #include <exception>
 #include <map>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbHashMap.h"
@@ -535,6 +537,8 @@ void DestroyContext(EngineState& s)
     JS_DestroyContext(s.cx);
     s.cx = nullptr;
 }
+
+std::string DescribeNotAFunction(JSContext* cx, const char* message);
 } // namespace jsb_engine_detail
 
 namespace jsb
@@ -812,6 +816,14 @@ void ReportPendingException(JSContext* cx)
     const char* message = report.toStringResult().c_str();
     if (!message)
         message = "";
+    // A call of a name the object's class lacks says which class and what it
+    // has nearest.
+    std::string described = jsb_engine_detail::DescribeNotAFunction(cx, message);
+    if (!described.empty())
+    {
+        described = std::string(message) + " (" + described + ")";
+        message = described.c_str();
+    }
     if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
     {
         try
@@ -830,14 +842,14 @@ void ReportPendingException(JSContext* cx)
 
 namespace jsb_engine_detail
 {
-// A managed failure of a call the glue makes for a script: the error names the
-// script's line, the first frame outside the file of the innermost one (the
-// glue's function that called into the engine), rather than the glue's line.
-// False, with nothing pending, when the stack gives no such frame.
-bool RaiseAtScriptCaller(JSContext* cx, const char* text)
+// The script's frame of a call the glue makes for it: the first frame outside
+// the file of the innermost one (the glue's function that called into the
+// engine, or the glue's own check). False, with nothing pending, when the
+// stack gives no such frame.
+bool FindScriptCaller(JSContext* cx, JS::MutableHandleObject stack, JS::MutableHandleObject frame,
+                      JS::MutableHandleString source)
 {
-    JS::RootedObject stack(cx);
-    if (!JS::CaptureCurrentStack(cx, &stack, JS::StackCapture(JS::MaxFrames(64))) || !stack)
+    if (!JS::CaptureCurrentStack(cx, stack, JS::StackCapture(JS::MaxFrames(64))) || !stack)
     {
         JS_ClearPendingException(cx);
         return false;
@@ -845,24 +857,34 @@ bool RaiseAtScriptCaller(JSContext* cx, const char* text)
     JS::RootedString innermost(cx);
     if (JS::GetSavedFrameSource(cx, nullptr, stack, &innermost) != JS::SavedFrameResult::Ok || !innermost)
         return false;
-    JS::RootedObject frame(cx, stack);
+    frame.set(stack);
     JS::RootedObject parent(cx);
-    JS::RootedString source(cx);
     for (;;)
     {
         if (JS::GetSavedFrameParent(cx, nullptr, frame, &parent) != JS::SavedFrameResult::Ok || !parent)
             return false;
-        frame = parent;
+        frame.set(parent);
         int32_t order = 0;
-        if (JS::GetSavedFrameSource(cx, nullptr, frame, &source) != JS::SavedFrameResult::Ok || !source ||
+        if (JS::GetSavedFrameSource(cx, nullptr, frame, source) != JS::SavedFrameResult::Ok || !source ||
             !JS_CompareStrings(cx, source, innermost, &order))
         {
             JS_ClearPendingException(cx);
             return false;
         }
         if (order != 0)
-            break;
+            return true;
     }
+}
+
+// A managed failure of a call the glue makes for a script: the error names the
+// script's line rather than the glue's.
+bool RaiseAtScriptCaller(JSContext* cx, const char* text)
+{
+    JS::RootedObject stack(cx);
+    JS::RootedObject frame(cx);
+    JS::RootedString source(cx);
+    if (!FindScriptCaller(cx, &stack, &frame, &source))
+        return false;
     uint32_t line = 0, column = 0;
     JS::GetSavedFrameLine(cx, nullptr, frame, &line);
     JS::GetSavedFrameColumn(cx, nullptr, frame, &column);
@@ -876,6 +898,87 @@ bool RaiseAtScriptCaller(JSContext* cx, const char* text)
     }
     JS_SetPendingException(cx, error);
     return true;
+}
+
+// A script's mistake that the script language lets pass (a name no class
+// has): one warning line with the script's file and line, said once per key
+// (the class and the name) until the next scene.
+void WarnOnceAtScriptCaller(JSContext* cx, const char* key, const char* text)
+{
+    if (!cx)
+    {
+        LogMessageOnceUnderKey(key, text, kLogModeScriptingWarning);
+        return;
+    }
+    JS::RootedObject stack(cx);
+    JS::RootedObject frame(cx);
+    JS::RootedString source(cx);
+    JS::UniqueChars file;
+    uint32_t number = 0;
+    if (FindScriptCaller(cx, &stack, &frame, &source))
+    {
+        JS::GetSavedFrameLine(cx, nullptr, frame, &number);
+        file = JS_EncodeStringToUTF8(cx, source);
+        JS_ClearPendingException(cx);
+    }
+    if (!file)
+    {
+        LogMessageOnceUnderKey(key, text, kLogModeScriptingWarning);
+        return;
+    }
+    // The script's place is the line's own: the native stack below it would
+    // say nothing more.
+    const std::string line = std::string(file.get()) + ":" + std::to_string(number) + ": " + text;
+    LogMessageOnceUnderKey(key, line.c_str(), kLogModeScriptingWarning | kLogModeDontExtractStacktrace, 0, file.get(),
+                           static_cast<int>(number));
+}
+
+// CS.warnOnce(key, text), for the glue's checks.
+bool WarnOnceNative(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    if (args.length() < 2 || !args[0].isString() || !args[1].isString())
+        return true;
+    JS::RootedString key(cx, args[0].toString());
+    JS::RootedString text(cx, args[1].toString());
+    JS::UniqueChars keyBytes = JS_EncodeStringToUTF8(cx, key);
+    JS::UniqueChars textBytes = JS_EncodeStringToUTF8(cx, text);
+    if (!keyBytes || !textBytes)
+        return false;
+    WarnOnceAtScriptCaller(cx, keyBytes.get(), textBytes.get());
+    return true;
+}
+
+// What the glue knows of a "... is not a function" error: the class that has
+// no such member and its nearest one (CS.describeNotAFunction, set by the
+// glue), or nothing.
+std::string DescribeNotAFunction(JSContext* cx, const char* message)
+{
+    if (!std::strstr(message, " is not a function") || !State().csCell || !*State().csCell)
+        return {};
+    JS::RootedObject cs(cx, *State().csCell);
+    JS::RootedValue describe(cx);
+    if (!JS_GetProperty(cx, cs, "describeNotAFunction", &describe) || !describe.isObject() ||
+        !JS::IsCallable(&describe.toObject()))
+    {
+        JS_ClearPendingException(cx);
+        return {};
+    }
+    JS::RootedString text(cx, JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(message, std::strlen(message))));
+    JS::RootedValueArray<1> args(cx);
+    JS::RootedValue result(cx);
+    if (text)
+        args[0].setString(text);
+    if (!text || !JS_CallFunctionValue(cx, cs, describe, args, &result) || !result.isString())
+    {
+        JS_ClearPendingException(cx);
+        return {};
+    }
+    JS::RootedString described(cx, result.toString());
+    JS::UniqueChars bytes = JS_EncodeStringToUTF8(cx, described);
+    JS_ClearPendingException(cx);
+    return bytes ? std::string(bytes.get()) : std::string();
 }
 } // namespace jsb_engine_detail
 
@@ -966,6 +1069,7 @@ extern "C"
         if (!cs || !JS_DefineProperty(cx, *s.global, "CS", cs, 0) ||
             !JS_DefineFunction(cx, cs, "Call", jsb_CsCall, 0, 0) ||
             !JS_DefineFunction(cx, cs, "require", RequireNative, 0, 0) ||
+            !JS_DefineFunction(cx, cs, "warnOnce", WarnOnceNative, 2, 0) ||
             !JS_DefineFunction(cx, *s.global, "print", PrintNative, 0, 0))
         {
             jsb::ReportPendingException(cx);
@@ -1140,6 +1244,11 @@ extern "C"
         // Outside a running CS.Call nothing can catch it: report it now.
         if (!jsb::InCsCall())
             jsb::ReportPendingException(cx);
+    }
+
+    void jsb_WarnOnceAtScript(const char* key, const char* text)
+    {
+        jsb_engine_detail::WarnOnceAtScriptCaller(jsb_engine_detail::State().cx, key ? key : "", text ? text : "");
     }
 
     int32_t jsb_GetErrorLine(JSErrorReport* report)

@@ -63,6 +63,7 @@ struct JsNativeApi
     static int32_t GetValueCount() { return jsb_GetValueCount(); }
     static void CollectGarbage() { jsb_CollectGarbage(); }
     static void ReportError(System::String* text);
+    static void WarnOnceAtScript(const char* key, const char* text) { jsb_WarnOnceAtScript(key, text); }
     static int32_t GetErrorLine(intptr_t report) { return jsb_GetErrorLine(reinterpret_cast<JSErrorReport*>(report)); }
     static intptr_t GetErrorFileNamePtr(intptr_t report)
     {

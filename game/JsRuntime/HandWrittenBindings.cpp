@@ -2,6 +2,7 @@
 
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsValueIO.h"
+#include "game/JsRuntime/ScriptComponentApi.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/Objects.h"
@@ -249,6 +250,25 @@ bool HandWrittenBindings::Vector3SmoothDampUnlimited(JsCallContext&, int32_t)
                           const float smoothTime = Arg<float>("DazazEngine.Vector3.SmoothDamp", 0);
                           return Vector3::Vector3SpringDampFrameUnlimited(current, target, velocity, smoothTime);
                       });
+}
+
+bool HandWrittenBindings::ComponentGetComponentNamed(JsCallContext& context, int32_t)
+{
+    const bool absent = (JsNativeApi::GetValueType(0) & 3) != 0;
+    System::String* name = ReadArg<System::String*>(0);
+    js_bind_support::CheckArgument("DazazEngine.Component.GetComponent", "type");
+    static constexpr ValueContract kNotNull{ValueContract::kNotNull, 0, 0, nullptr, nullptr, 0};
+    if (!KeepsReferenceContract("Component.GetComponent(type)", absent ? nullptr : name, kNotNull, "a string"))
+    {
+        WriteResult<DazazEngine::Component*>(0, nullptr);
+        return true;
+    }
+    auto* self = static_cast<DazazEngine::Component*>(context.Receiver(ro2ded::ClassOf<DazazEngine::Component>()));
+    DazazEngine::Component* found = self->GetComponentNamed(name);
+    if (found == nullptr)
+        script_component_api::WarnIfNoComponentClassNamed(self, name);
+    WriteResult<DazazEngine::Component*>(0, found);
+    return true;
 }
 
 bool HandWrittenBindings::CollectionCount(JsCallContext& context, int32_t)

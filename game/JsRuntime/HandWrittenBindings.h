@@ -37,6 +37,10 @@ struct HandWrittenBindings
     static bool Vector3SmoothDampFrame(JsCallContext& context, int32_t argc);
     static bool Vector3SmoothDampUnlimited(JsCallContext& context, int32_t argc);
 
+    // Component.GetComponent(name), the engine's query by name, which warns
+    // once when the name is no component class it can find.
+    static bool ComponentGetComponentNamed(JsCallContext& context, int32_t argc);
+
     // The call object's element count when it is a collection, else 0.
     static bool CollectionCount(JsCallContext& context, int32_t argc);
 };

@@ -1,7 +1,12 @@
 #include "game/JsRuntime/ScriptComponentApi.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "Runtime/core/strings/NameDistance.h"
+#include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviour.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/Objects.h"
@@ -63,6 +68,86 @@ DazazEngine::Component* FirstComponentOf(DazazEngine::GameObject* go, RuntimeCla
     }
 }
 
+RuntimeClass* ComponentClassNamed(const std::string& name)
+{
+    RuntimeClass* type = JsRuntime::GetTypeByName(System::String::New(name), nullptr);
+    return type != nullptr && ro2ded::IsSubclassOf(type, ro2ded::ClassOf<DazazEngine::Component>()) ? type : nullptr;
+}
+
+constexpr std::string_view kEngineNamespace = "DazazEngine.";
+
+// How the engine's road names a bound component class: an engine class by its
+// own name, any other by its full name.
+std::string RoadName(std::string_view fullName)
+{
+    if (fullName.substr(0, kEngineNamespace.size()) == kEngineNamespace &&
+        fullName.find('.', kEngineNamespace.size()) == std::string_view::npos)
+        return std::string(fullName.substr(kEngineNamespace.size()));
+    return std::string(fullName);
+}
+
+// The bound component class whose road name is nearest to the name; only
+// the few nearest names have their class records looked at.
+std::string NearestComponentClass(const std::string& name)
+{
+    struct Candidate
+    {
+        size_t distance;
+        std::string road;
+        const char* fullName;
+        bool operator<(const Candidate& other) const
+        {
+            return distance != other.distance ? distance < other.distance : road < other.road;
+        }
+    };
+    std::vector<Candidate> near;
+    for (const JsClassCallbacks& bound : JsRuntime::registeredClasses())
+        if (bound.typeName != nullptr)
+        {
+            std::string road = RoadName(bound.typeName);
+            const size_t distance = NameEditDistance(name, road);
+            near.push_back({distance, std::move(road), bound.typeName});
+        }
+    std::sort(near.begin(), near.end());
+    for (size_t i = 0; i < near.size() && i < 64; ++i)
+        if (ComponentClassNamed(near[i].fullName) != nullptr)
+            return near[i].road;
+    return {};
+}
+
+// A name taken for a script class that the map does not name but that is
+// an engine component class's own name: the script most likely meant that
+// class, which this road takes by its full name. Its full name, else empty.
+std::string EngineClassByItsOwnName(System::String* name)
+{
+    if (name == nullptr || JsTypeInfo::IsScriptClassName(name))
+        return {};
+    const std::string text = name->ToUtf8();
+    if (text.empty() || text.find('.') != std::string::npos)
+        return {};
+    std::string fullName = std::string(kEngineNamespace) + text;
+    return JsTypeInfo::IsManagedComponentType(ComponentClassNamed(fullName)) ? fullName : std::string();
+}
+
+std::string FullNameAdvice(const std::string& fullName)
+{
+    return "an engine class is named here by its full name: did you mean '" + fullName + "'?";
+}
+
+// A query by name found no script object for such a name.
+void WarnIfEngineClassByItsOwnName(DazazEngine::GameObject* go, System::String* name)
+{
+    const std::string fullName = EngineClassByItsOwnName(name);
+    if (fullName.empty())
+        return;
+    const std::string text = name->ToUtf8();
+    System::String* objectName = go->get_name();
+    const std::string line = "ScriptComponentApi: '" + text + "' asked on '" +
+                             (objectName != nullptr ? objectName->ToUtf8() : std::string()) +
+                             "' is taken for a script class, and none is found; " + FullNameAdvice(fullName);
+    JsNativeApi::WarnOnceAtScript(("ScriptComponentApi '" + text + "'").c_str(), line.c_str());
+}
+
 // The script values of one kind of query, in the engine's order: the first
 // match only, or all of them.
 std::vector<int32_t> Select(System::Object* owner, System::String* name, Reach reach, bool firstOnly,
@@ -97,6 +182,8 @@ std::vector<int32_t> Select(System::Object* owner, System::String* name, Reach r
         if (firstOnly)
             break;
     }
+    if (ids.empty())
+        WarnIfEngineClassByItsOwnName(go, name);
     return ids;
 }
 
@@ -114,6 +201,43 @@ System::ArrayOf<JsObjectId>* All(System::Object* owner, System::String* name, Re
         result->Data()[i] = JsObjectId(ids[i]);
     return result;
 }
+
+void WarnIfNoComponentClassNamed(DazazEngine::Component* asked, System::String* name)
+{
+    if (name == nullptr || asked == nullptr)
+        return;
+    const std::string text = name->ToUtf8();
+    if (text.empty())
+        return;
+    std::string advice;
+    if (RuntimeClass* type = ComponentClassNamed(text))
+    {
+        // An engine class (not a script's) asked by its full name: this road
+        // knows it by its own name only.
+        const bool engineClassByFullName =
+            RoadName(text) != text && !ro2ded::IsSubclassOf(type, ro2ded::ClassOf<DazazEngine::MonoBehaviour>());
+        if (!engineClassByFullName)
+            return;
+        advice = "; engine classes go by their own name here: did you mean '" + RoadName(text) + "'?";
+    }
+    else if (RoadName(text) == text && ComponentClassNamed(std::string(kEngineNamespace) + text))
+        return;
+    else
+    {
+        advice = " (a script class's object is found with ScriptComponentApi.GetComponent)";
+        const std::string nearest = NearestComponentClass(text);
+        if (!nearest.empty())
+            advice += IsNearMisspelling(NameEditDistance(text, nearest), text.size())
+                          ? "; did you mean '" + nearest + "'?"
+                          : "; the nearest class name is '" + nearest + "'";
+    }
+    DazazEngine::GameObject* go = asked->get_gameObject();
+    System::String* objectName = go != nullptr ? go->get_name() : nullptr;
+    const std::string line = "Component.GetComponent('" + text + "') on '" +
+                             (objectName != nullptr ? objectName->ToUtf8() : std::string()) +
+                             "': no component class is named so" + advice;
+    JsNativeApi::WarnOnceAtScript(("GetComponent('" + text + "')").c_str(), line.c_str());
+}
 } // namespace script_component_api
 
 int32_t ScriptComponentApi::AddComponent(DazazEngine::GameObject* go, System::String* name)
@@ -124,9 +248,13 @@ int32_t ScriptComponentApi::AddComponent(DazazEngine::GameObject* go, System::St
     RuntimeClass* forwarding = ro2ded::ClassOf<JsBehaviour>();
     System::String* componentName = JsTypeInfo::GetComponentClassName(name);
     if (System::String::IsNullOrEmpty(componentName))
-        GameLog::LogWarning(
-            System::String::New("ScriptComponentApi: no component class is mapped for the script class '" +
-                                name->ToUtf8() + "'; it gets the plain script component"));
+    {
+        const std::string fullName = script_component_api::EngineClassByItsOwnName(name);
+        GameLog::LogWarning(System::String::New(
+            "ScriptComponentApi: no component class is mapped for the script class '" + name->ToUtf8() +
+            "'; it gets the plain script component" +
+            (fullName.empty() ? std::string() : "; " + script_component_api::FullNameAdvice(fullName))));
+    }
     else if (RuntimeClass* mapped = JsRuntime::GetTypeByName(componentName, nullptr))
         forwarding = mapped;
     else

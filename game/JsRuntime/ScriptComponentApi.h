@@ -35,3 +35,13 @@ struct ScriptComponentApi
     static System::ArrayOf<JsObjectId>* GetComponentsInParentAsked(System::Object* owner, System::String* name,
                                                                    bool includeInactive);
 };
+
+namespace script_component_api
+{
+// After a query by name on the engine's road (Component.GetComponent(name))
+// found nothing: when the name is no component class that road can find
+// (a misspelling, or an engine class's full name where its own name is
+// asked), one warning at the script's line, naming the name, the object and
+// the nearest class name. A name the object simply lacks says nothing.
+void WarnIfNoComponentClassNamed(DazazEngine::Component* asked, System::String* name);
+} // namespace script_component_api

@@ -1341,7 +1341,111 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
-         "var slots = [], makes = [], bases = [], priors = [];\n"
+         "var slots = [], makes = [], bases = [], priors = [], ends = [];\n"
+         // The ends of every bound class's prototype chains, its objects' and
+         // its own (its static members'), vectors aside, which are plain data:
+         // reached only by a name that neither the object (or class) nor its
+         // classes have, so correct access never pays for them. Reading such a
+         // name is ordinary script (a feature test) and only noted, so that a
+         // call of it can say which class lacks it; assigning it to an engine
+         // object or a bound class is said once per class and name. Either way
+         // the script language's meaning stays: undefined, or a new property
+         // of the object.
+         "var hasOwn = Object.prototype.hasOwnProperty, missingName = null, missingFrom = null, missingStatic = "
+         "false;\n"
+         "var objectsEnd, classesEnd;\n"
+         "function isEnd(o) { return o === objectsEnd || o === classesEnd; }\n"
+         "function className(o) {\n"
+         "  for (; o !== null && !isEnd(o); o = Object.getPrototypeOf(o))\n"
+         "    if (hasOwn.call(o, '_fullname')) return o._fullname;\n"
+         "  return 'Object';\n"
+         "}\n"
+         // Edit distance with swapped neighbours as one edit.
+         "function distance(a, b) {\n"
+         "  var d = [];\n"
+         "  for (var i = 0; i <= a.length; ++i) {\n"
+         "    d.push([i]);\n"
+         "    for (var j = 1; j <= b.length; ++j) d[i].push(i ? 0 : j);\n"
+         "  }\n"
+         "  for (var i = 1; i <= a.length; ++i)\n"
+         "    for (var j = 1; j <= b.length; ++j) {\n"
+         "      var same = a[i - 1] === b[j - 1] ? 0 : 1;\n"
+         "      d[i][j] = Math.min(d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + same);\n"
+         "      if (i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1])\n"
+         "        d[i][j] = Math.min(d[i][j], d[i - 2][j - 2] + 1);\n"
+         "    }\n"
+         "  return d[a.length][b.length];\n"
+         "}\n"
+         // The member along the prototypes nearest to a name, in words: a
+         // misspelling's, else the nearest all the same.
+         "var notMembers = ['_fullname', 'constructor', 'prototype', 'ctor', 'length', 'name', 'caller', "
+         "'arguments'];\n"
+         "function nearest(name, o) {\n"
+         "  var best = null, most = Infinity;\n"
+         "  for (; o !== null && !isEnd(o); o = Object.getPrototypeOf(o)) {\n"
+         "    var names = Object.getOwnPropertyNames(o);\n"
+         "    for (var i = 0; i < names.length; ++i) {\n"
+         "      if (notMembers.indexOf(names[i]) >= 0) continue;\n"
+         "      var d = distance(name, names[i]);\n"
+         "      if (d < most) { most = d; best = names[i]; }\n"
+         "    }\n"
+         "  }\n"
+         "  if (best === null) return '';\n"
+         "  if (most <= Math.min(3, Math.max(1, Math.floor(name.length / 3))))\n"
+         "    return \"; did you mean '\" + best + \"'?\";\n"
+         "  return \"; its nearest member is '\" + best + \"'.\";\n"
+         "}\n"
+         // An object the engine made or a script constructed of a bound class
+         // itself (it carries the finalize hook), and a bound class itself;
+         // script classes over bound ones, their prototypes and plain objects
+         // are neither.
+         "function isEngineObject(o) {\n"
+         "  return o !== null && typeof o === 'object' && hasOwn.call(o, '__just_for_finalize') &&\n"
+         "         hasOwn.call(Object.getPrototypeOf(o), '_fullname');\n"
+         "}\n"
+         "function isBoundClass(c) { return typeof c === 'function' && hasOwn.call(c, 'ctor') && c.ctor === c; }\n"
+         "function chainEnd(target, statics) {\n"
+         "  var owner = statics ? isBoundClass : isEngineObject;\n"
+         "  return new Proxy(target, {\n"
+         "    get: function (target, key, receiver) {\n"
+         "      if (typeof key === 'string' && !(key in target)) {\n"
+         "        missingName = key;\n"
+         "        missingFrom = statics ? receiver : Object.getPrototypeOf(receiver);\n"
+         "        missingStatic = statics;\n"
+         "      }\n"
+         "      return Reflect.get(target, key, receiver);\n"
+         "    },\n"
+         "    set: function (target, key, value, receiver) {\n"
+         "      if (typeof key === 'string' && !(key in target) && owner(receiver)) {\n"
+         "        var from = statics ? receiver : Object.getPrototypeOf(receiver);\n"
+         "        var name = statics ? from.prototype._fullname : from._fullname;\n"
+         "        var what = statics ? 'static member' : 'member', who = statics ? 'class' : 'script object';\n"
+         "        CS.warnOnce(name + '.' + key + ' =', name + ' has no ' + what + \" '\" + key + \"'\" +\n"
+         "                    nearest(key, from) + ' The assignment only gave this ' + who +\n"
+         "                    ' a property of its own, which the engine never reads.');\n"
+         "      }\n"
+         "      return Reflect.set(target, key, value, receiver);\n"
+         "    }\n"
+         "  });\n"
+         "}\n"
+         "objectsEnd = chainEnd({}, false);\n"
+         "classesEnd = chainEnd(Object.create(Function.prototype), true);\n"
+         // The script error of a call of such a name names the class.
+         "Object.defineProperty(CS, 'describeNotAFunction', { value: function (message) {\n"
+         "  var name = missingName, from = missingFrom, statics = missingStatic;\n"
+         "  missingName = missingFrom = null;\n"
+         "  var called = /([A-Za-z_$][\\w$]*) is not a function/.exec(message);\n"
+         "  if (name === null || called === null || called[1] !== name) return undefined;\n"
+         "  var owner;\n"
+         "  if (statics) {\n"
+         "    if (!isBoundClass(from)) return undefined;\n"
+         "    owner = from.prototype._fullname + ' has no static';\n"
+         "  } else if (from !== null && hasOwn.call(from, '_fullname'))\n"
+         "    owner = from._fullname + ' has no';\n"
+         "  else\n"
+         "    owner = 'this script object (over ' + className(from) + ') has no';\n"
+         "  return (owner + \" member '\" + name + \"'\" + nearest(name, from)).replace(/\\.$/, '');\n"
+         "}, configurable: true });\n"
          // A fill parameter's array reaches the callee in a holder, as a ref
          // argument; what the callee wrote is copied back into the script's
          // own array, element by element.
@@ -1365,7 +1469,7 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "function isA(v, name) {\n"
          "  if (v === null || typeof v !== 'object' || typeof v._fullname !== 'string') return true;\n"
          "  if (v._fullname === 'JsEnumerator' || v._fullname === 'JsDelegate') return true;\n"
-         "  for (var o = v; o !== null; o = Object.getPrototypeOf(o))\n"
+         "  for (var o = v; o !== null && o !== objectsEnd; o = Object.getPrototypeOf(o))\n"
          "    if (Object.prototype.hasOwnProperty.call(o, '_fullname') && o._fullname === name) return true;\n"
          "  return false;\n"
          "}\n"
@@ -1390,14 +1494,17 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "    var P = slot(bases[n]);\n"
          "    Object.setPrototypeOf(C.prototype, P.prototype);\n"
          "    Object.setPrototypeOf(C, P);\n"
+         "  } else if (ends[n]) {\n"
+         "    Object.setPrototypeOf(C.prototype, objectsEnd);\n"
+         "    Object.setPrototypeOf(C, classesEnd);\n"
          "  }\n"
          "  return C;\n"
          "}\n"
          // The owner comes resolved for a class in a plain namespace; a class
          // nested in another has its path resolved here.
-         "function lazy(n, owner, name, base, make) {\n"
+         "function lazy(n, owner, name, base, make, end) {\n"
          "  if (owner === null) { var at = ns(name); owner = at.owner; name = at.name; }\n"
-         "  makes[n] = make; bases[n] = base; priors[n] = owner[name];\n"
+         "  makes[n] = make; bases[n] = base; priors[n] = owner[name]; ends[n] = end;\n"
          "  Object.defineProperty(owner, name, {\n"
          "    get: function () {\n"
          "      var C = slot(n);\n"
@@ -1550,7 +1657,8 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
                                key.second ? ", true]" : ", false, this]");
             o << ";\n";
         }
-        o << "C.ctor = C;\nreturn C;\n});\n";
+        // Vectors are plain data: no end of chain for them.
+        o << "C.ctor = C;\nreturn C;\n}" << (components ? "" : ", true") << ");\n";
     }
     o << "})(this);\n";
 }

@@ -32,11 +32,12 @@ CLASS_NOTES = {
                               " (\"Writing a script component\"). `Find` finds active objects only; a child"
                               " stored inactive is found through its parent's `transform.Find`.",
     "DazazEngine.Transform": "`Find(name)` finds a child by name whether it is active or not.",
-    "ScriptComponentApi": "`AddComponent(go, name)` adds a managed component's type as itself (`'AudioSource'`);"
-                          " any other name is a script class, which gets the forwarding component its"
-                          " `ScriptClassMap.json` entry names (with no entry, or an entry naming an unknown"
-                          " class, the plain script component after a warning), and answers the new script"
-                          " object. The queries find managed components and script objects alike.",
+    "ScriptComponentApi": "`AddComponent(go, name)` adds a managed component's type as itself (named in"
+                          " full, `'DazazEngine.AudioSource'`); any other name is a script class, which"
+                          " gets the forwarding component its `ScriptClassMap.json` entry names (with no"
+                          " entry, or an entry naming an unknown class, the plain script component after a"
+                          " warning), and answers the new script object. The queries find managed"
+                          " components and script objects alike.",
 }
 GLOBAL = "(no namespace)"
 # Values that cross as plain script objects, not as mapped boxes.

@@ -39,18 +39,25 @@ bool operator<(const LogMessageOnceKey& a, const LogMessageOnceKey& b)
 
 void LogMessageOnce(const char* text, int mode, int instanceID)
 {
+    LogMessageOnceUnderKey(text, text, mode, instanceID);
+}
+
+void LogMessageOnceUnderKey(const char* key, const char* text, int mode, int instanceID, const char* file, int line)
+{
+    if (key == nullptr)
+        key = "";
     if (text == nullptr)
         text = "";
     if (LogMessageOnceSet* remembered = GetLogMessageOnceHolder().Get())
     {
-        // Repeats are the common case: look up with the borrowed text, copy it
-        // only for a new key.
-        LogMessageOnceKey probe{core::string::create_from_external(text, strlen(text)), mode, instanceID};
+        // Repeats are the common case: look up with the borrowed key, copy it
+        // only for a new one.
+        LogMessageOnceKey probe{core::string::create_from_external(key, strlen(key)), mode, instanceID};
         if (remembered->find(probe) != remembered->end())
             return;
-        remembered->insert(LogMessageOnceKey{core::string(text), mode, instanceID});
+        remembered->insert(LogMessageOnceKey{core::string(key), mode, instanceID});
     }
-    LogMessage(text, 0, "", 0, mode, instanceID, 0, nullptr);
+    LogMessage(text, 0, file != nullptr ? file : "", line, mode, instanceID, 0, nullptr);
 }
 
 void ClearLogMessageOnceSet()

@@ -8,6 +8,12 @@
 // logs. Main thread only.
 void LogMessageOnce(const char* text, int mode, int instanceID = 0);
 
+// The same, remembered under key rather than under the text: for a line that
+// also says where it was met (file and line), said once per mistake wherever
+// it recurs.
+void LogMessageOnceUnderKey(const char* key, const char* text, int mode, int instanceID = 0, const char* file = "",
+                            int line = 0);
+
 // Forgets every remembered message.
 void ClearLogMessageOnceSet();
 

@@ -18,11 +18,11 @@
 namespace js_script_eval
 {
 // True when the source ran to its end.
-inline bool Eval(const std::string& source)
+inline bool Eval(const std::string& source, const char* fileName = "test-script.js")
 {
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
     std::memcpy(bytes->Data(), source.data(), source.size());
-    return JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("test-script.js")) == 1;
+    return JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New(fileName)) == 1;
 }
 
 // The expression's value as the script's String() gives it.
@@ -41,7 +41,9 @@ inline bool EvalBindingGlue()
     std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
     std::stringstream glue;
     glue << in.rdbuf();
-    return Eval(glue.str());
+    // Under its own name, as the game requires it: lines that name the
+    // script's place look past the glue's frames.
+    return Eval(glue.str(), "JsBindings.js");
 }
 #endif
 } // namespace js_script_eval

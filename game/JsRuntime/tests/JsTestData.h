@@ -42,7 +42,7 @@ inline bool StartWithBindingGlue(void (*ready)(bool))
     std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
     std::stringstream glue;
     glue << in.rdbuf();
-    return js_script_eval::Eval(glue.str());
+    return js_script_eval::Eval(glue.str(), "JsBindings.js");
 }
 #endif
 } // namespace js_test_data

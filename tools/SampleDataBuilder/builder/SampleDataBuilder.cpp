@@ -47,6 +47,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/NameDistance.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
@@ -1083,34 +1084,14 @@ std::string SampleJoinNames(const std::vector<std::string>& names)
 
 std::string SampleDidYouMean(const std::string& given, const std::vector<std::string>& choices)
 {
-    // Edit distance with swapped neighbours as one edit; names are short.
-    auto distance = [](const std::string& a, const std::string& b)
-    {
-        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-        for (size_t i = 0; i <= a.size(); ++i)
-            d[i][0] = i;
-        for (size_t j = 0; j <= b.size(); ++j)
-            d[0][j] = j;
-        for (size_t i = 1; i <= a.size(); ++i)
-            for (size_t j = 1; j <= b.size(); ++j)
-            {
-                d[i][j] =
-                    std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
-        return d[a.size()][b.size()];
-    };
-    // A few letters apart, and less than a third of the name.
-    const size_t most = std::min<size_t>(3, std::max<size_t>(1, given.size() / 3));
     const std::string* best = nullptr;
-    size_t bestDistance = most + 1;
+    size_t bestDistance = 0;
     for (const std::string& choice : choices)
     {
         if (choice == given)
             continue;
-        const size_t d = distance(given, choice);
-        if (d < bestDistance)
+        const size_t d = NameEditDistance(given, choice);
+        if (IsNearMisspelling(d, given.size()) && (best == nullptr || d < bestDistance))
             bestDistance = d, best = &choice;
     }
     return best != nullptr ? "; did you mean '" + *best + "'?" : std::string();
