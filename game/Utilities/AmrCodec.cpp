@@ -50,9 +50,8 @@ const CodecLibrary& Codec()
         codec.Resolve(library.decoderExit, "Decoder_Interface_exit");
         if (codec.Ready())
             return &library;
-        failure = new std::string(
-            std::string("The voice codec ") + codec.Name() + " could not be loaded (" +
-            (codec.Opened() ? std::string(codec.Missing()) + " is missing" : codec.OpenFailure()) + ").");
+        failure = new std::string(std::string("The voice codec ") + codec.Name() + " could not be loaded (" +
+                                  codec.Reason() + ").");
         codec.Close();
         return nullptr;
     }();

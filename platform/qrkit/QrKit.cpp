@@ -92,23 +92,15 @@ const WriterLibrary* Writer()
     static const WriterLibrary* loaded = []() -> const WriterLibrary*
     {
         RuntimeLibrary writer("libqrencode.so.4");
-        if (!writer.Opened())
-        {
-            std::fprintf(stderr, "qr kit: %s could not be loaded (%s); no code is made\n", writer.Name(),
-                         writer.OpenFailure());
-            return nullptr;
-        }
         static WriterLibrary library;
         writer.Resolve(library.encodeString8bit, "QRcode_encodeString8bit");
         writer.Resolve(library.free, "QRcode_free");
-        if (!writer.Ready())
-        {
-            std::fprintf(stderr, "qr kit: %s could not be loaded (%s is missing); no code is made\n", writer.Name(),
-                         writer.Missing());
-            writer.Close();
-            return nullptr;
-        }
-        return &library;
+        if (writer.Ready())
+            return &library;
+        std::fprintf(stderr, "qr kit: %s could not be loaded (%s); no code is made\n", writer.Name(),
+                     writer.Reason().c_str());
+        writer.Close();
+        return nullptr;
     }();
     return loaded;
 }

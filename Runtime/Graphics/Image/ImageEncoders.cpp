@@ -183,12 +183,8 @@ const ExrLibrary* Exr()
         writer.Resolve(library.freeErrorMessage, "FreeEXRErrorMessage");
         if (writer.Ready())
             return &library;
-        if (!writer.Opened())
-            PrintToConsole("EncodeToEXR: %s could not be loaded (%s); no EXR image is encoded\n", writer.Name(),
-                           writer.OpenFailure());
-        else
-            PrintToConsole("EncodeToEXR: %s could not be loaded (%s is missing); no EXR image is encoded\n",
-                           writer.Name(), writer.Missing());
+        PrintToConsole("EncodeToEXR: %s could not be loaded (%s); no EXR image is encoded\n", writer.Name(),
+                       writer.Reason().c_str());
         writer.Close();
         return nullptr;
     }();

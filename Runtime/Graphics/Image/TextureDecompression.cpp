@@ -219,12 +219,8 @@ const AstcLibrary* LoadAstcLibrary()
     decoder.Resolve(library.decompressReset, "astcenc_decompress_reset");
     if (decoder.Ready())
         return &library;
-    if (!decoder.Opened())
-        PrintToConsole("ASTCenc: %s could not be loaded (%s); ASTC textures are not decoded\n", decoder.Name(),
-                       decoder.OpenFailure());
-    else
-        PrintToConsole("ASTCenc: %s could not be loaded (%s is missing); ASTC textures are not decoded\n",
-                       decoder.Name(), decoder.Missing());
+    PrintToConsole("ASTCenc: %s could not be loaded (%s); ASTC textures are not decoded\n", decoder.Name(),
+                   decoder.Reason().c_str());
     decoder.Close();
     return nullptr;
 }
