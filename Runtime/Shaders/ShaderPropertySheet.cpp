@@ -1,7 +1,5 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-#include <xxhash.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -354,9 +352,9 @@ UInt32 ShaderPropertySheet::ComputeHash()
         m_Hash = m_LayoutHash = 0;
         return 0;
     }
-    const UInt32 names = XXH32(m_Names.data(), size_t(count) * 4, kEngineXXHash32Seed);
-    m_LayoutHash = XXH32(m_Descriptors.data(), size_t(count) * 4, names);
-    m_Hash = XXH32(m_Values.data(), m_Values.size(), m_LayoutHash);
+    const UInt32 names = ComputeXXHash32(m_Names.data(), size_t(count) * 4, kEngineXXHash32Seed);
+    m_LayoutHash = ComputeXXHash32(m_Descriptors.data(), size_t(count) * 4, names);
+    m_Hash = ComputeXXHash32(m_Values.data(), m_Values.size(), m_LayoutHash);
     return m_Hash;
 }
 

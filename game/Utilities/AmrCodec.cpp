@@ -5,8 +5,10 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "Runtime/core/utilities/RuntimeLibrary.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 
@@ -17,6 +19,46 @@ constexpr int32_t kHeaderLength = sizeof(kHeader) - 1;
 // Payload bytes per frame type; the reserved types 9 to 14 carry none.
 constexpr int32_t kFrameSizes[16] = {12, 13, 15, 17, 19, 20, 26, 31, 5, 0, 0, 0, 0, 0, 0, 0};
 
+// The codec's functions, from the library loaded the first time a voice
+// message is coded: linked, it would be mapped and relocated before main in
+// every run, and every library loaded later would look its symbols up
+// through it. They are the library's own, so the bytes are as when linked.
+struct CodecLibrary
+{
+    decltype(&Encoder_Interface_init) encoderInit = nullptr;
+    decltype(&Encoder_Interface_Encode) encode = nullptr;
+    decltype(&Encoder_Interface_exit) encoderExit = nullptr;
+    decltype(&Decoder_Interface_init) decoderInit = nullptr;
+    decltype(&Decoder_Interface_Decode) decode = nullptr;
+    decltype(&Decoder_Interface_exit) decoderExit = nullptr;
+};
+
+// The loaded codec; a library that cannot be opened (or lacks a function)
+// raises NotSupportedException naming it, at every call.
+const CodecLibrary& Codec()
+{
+    static const std::string* failure = nullptr;
+    static const CodecLibrary* loaded = []() -> const CodecLibrary*
+    {
+        RuntimeLibrary codec("libopencore-amrnb.so.0");
+        static CodecLibrary library;
+        codec.Resolve(library.encoderInit, "Encoder_Interface_init");
+        codec.Resolve(library.encode, "Encoder_Interface_Encode");
+        codec.Resolve(library.encoderExit, "Encoder_Interface_exit");
+        codec.Resolve(library.decoderInit, "Decoder_Interface_init");
+        codec.Resolve(library.decode, "Decoder_Interface_Decode");
+        codec.Resolve(library.decoderExit, "Decoder_Interface_exit");
+        if (codec.Ready())
+            return &library;
+        failure = new std::string(std::string("The voice codec ") + codec.Name() + " could not be loaded (" +
+                                  codec.Reason() + ").");
+        codec.Close();
+        return nullptr;
+    }();
+    if (loaded == nullptr)
+        ro2ded::RaiseNotSupportedException(failure->c_str());
+    return *loaded;
+}
 } // namespace amr_codec
 
 int16_t AmrCodec::SampleToPcm(float sample)
@@ -49,8 +91,9 @@ System::ArrayOf<uint8_t>* AmrCodec::Encode(System::ArrayOf<float>* samples, int3
     int32_t frames = count > 0 ? count / kFrameSamples : 0;
     if (frames > 0)
     {
+        const amr_codec::CodecLibrary& codec = amr_codec::Codec();
         out.reserve(out.size() + static_cast<size_t>(frames) * kEncodedFrameBytes);
-        void* encoder = Encoder_Interface_init(0);
+        void* encoder = codec.encoderInit(0);
         short block[kFrameSamples];
         unsigned char frame[256];
         const float* in = samples->Data();
@@ -59,11 +102,11 @@ System::ArrayOf<uint8_t>* AmrCodec::Encode(System::ArrayOf<float>* samples, int3
             // The library scales its input in place: it gets this copy.
             for (int32_t i = 0; i < kFrameSamples; ++i)
                 block[i] = SampleToPcm(in[f * kFrameSamples + i]);
-            int written = Encoder_Interface_Encode(encoder, MR122, block, frame, 0);
+            int written = codec.encode(encoder, MR122, block, frame, 0);
             if (written > 0)
                 out.insert(out.end(), frame, frame + written);
         }
-        Encoder_Interface_exit(encoder);
+        codec.encoderExit(encoder);
     }
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(out.size()));
     if (!out.empty())
@@ -96,7 +139,8 @@ System::ArrayOf<float>* AmrCodec::Decode(System::ArrayOf<uint8_t>* data, int32_t
     // Reused from call to call on this thread.
     thread_local std::vector<float> decoded;
     decoded.clear();
-    void* decoder = Decoder_Interface_init();
+    const amr_codec::CodecLibrary& codec = amr_codec::Codec();
+    void* decoder = codec.decoderInit();
     unsigned char frame[512];
     short block[kFrameSamples];
     while (at < length)
@@ -106,12 +150,12 @@ System::ArrayOf<float>* AmrCodec::Decode(System::ArrayOf<uint8_t>* data, int32_t
         if (length - at < 1 + size)
             break;
         std::memcpy(frame + 1, bytes + at + 1, static_cast<size_t>(size));
-        Decoder_Interface_Decode(decoder, frame, block, 0);
+        codec.decode(decoder, frame, block, 0);
         for (short value : block)
             decoded.push_back(PcmToSample(value));
         at += 1 + size;
     }
-    Decoder_Interface_exit(decoder);
+    codec.decoderExit(decoder);
     auto* samples = System::ArrayOf<float>::New(static_cast<int32_t>(decoded.size()));
     if (!decoded.empty())
         std::memcpy(samples->Data(), decoded.data(), decoded.size() * sizeof(float));

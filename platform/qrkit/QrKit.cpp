@@ -75,6 +75,36 @@ const ReaderLibrary* Reader()
     return loaded;
 }
 
+// The writer's functions, from libqrencode loaded the first time a code is
+// made (linked, it and the threads library it needs would be mapped and
+// relocated before main in every run, and every library loaded later would
+// look its symbols up through them).
+struct WriterLibrary
+{
+    decltype(&QRcode_encodeString8bit) encodeString8bit = nullptr;
+    decltype(&QRcode_free) free = nullptr;
+};
+
+// The loaded writer, or null when the library or one of its functions is
+// missing (said once on standard error; no code is made then).
+const WriterLibrary* Writer()
+{
+    static const WriterLibrary* loaded = []() -> const WriterLibrary*
+    {
+        RuntimeLibrary writer("libqrencode.so.4");
+        static WriterLibrary library;
+        writer.Resolve(library.encodeString8bit, "QRcode_encodeString8bit");
+        writer.Resolve(library.free, "QRcode_free");
+        if (writer.Ready())
+            return &library;
+        std::fprintf(stderr, "qr kit: %s could not be loaded (%s); no code is made\n", writer.Name(),
+                     writer.Reason().c_str());
+        writer.Close();
+        return nullptr;
+    }();
+    return loaded;
+}
+
 QRecLevel ToQrLevel(Level level)
 {
     switch (level)
@@ -95,7 +125,10 @@ std::vector<uint8_t> Encode(const std::string& text, int32_t width, int32_t heig
 {
     if (width <= 0 || height <= 0)
         return {};
-    QRcode* code = QRcode_encodeString8bit(text.c_str(), 0, ToQrLevel(level));
+    const WriterLibrary* writer = Writer();
+    if (writer == nullptr)
+        return {};
+    QRcode* code = writer->encodeString8bit(text.c_str(), 0, ToQrLevel(level));
     if (code == nullptr)
         return {};
     const int modules = code->width + 2 * kQuietZone;
@@ -115,7 +148,7 @@ std::vector<uint8_t> Encode(const std::string& text, int32_t width, int32_t heig
             }
         }
     }
-    QRcode_free(code);
+    writer->free(code);
     return rgba;
 }
 

@@ -13,6 +13,8 @@
 #include <tinyexr.h>
 
 #include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/RuntimeLibrary.h"
 
 namespace imageencoders
 {
@@ -154,6 +156,39 @@ bool WriteJpeg(jpeg_compress_struct& cinfo, JpegErrorJump& error, const ImageRef
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, FALSE);
     return true;
+}
+// The OpenEXR writer's functions, from the library loaded the first time an
+// image is encoded as EXR: linked, it would be mapped and relocated before
+// main in every run, and every library loaded later would look its symbols
+// up through it. They are the library's own, so the bytes are as when linked.
+struct ExrLibrary
+{
+    decltype(&InitEXRHeader) initHeader = nullptr;
+    decltype(&InitEXRImage) initImage = nullptr;
+    decltype(&SaveEXRImageToMemory) saveToMemory = nullptr;
+    decltype(&FreeEXRErrorMessage) freeErrorMessage = nullptr;
+};
+
+// The loaded writer, or null when the library or one of its functions is
+// missing (said once on the console; no EXR image is encoded then).
+const ExrLibrary* Exr()
+{
+    static const ExrLibrary* loaded = []() -> const ExrLibrary*
+    {
+        RuntimeLibrary writer("libtinyexr.so.1d");
+        static ExrLibrary library;
+        writer.Resolve(library.initHeader, "InitEXRHeader");
+        writer.Resolve(library.initImage, "InitEXRImage");
+        writer.Resolve(library.saveToMemory, "SaveEXRImageToMemory");
+        writer.Resolve(library.freeErrorMessage, "FreeEXRErrorMessage");
+        if (writer.Ready())
+            return &library;
+        PrintToConsole("EncodeToEXR: %s could not be loaded (%s); no EXR image is encoded\n", writer.Name(),
+                       writer.Reason().c_str());
+        writer.Close();
+        return nullptr;
+    }();
+    return loaded;
 }
 } // namespace imageencoders
 
@@ -311,10 +346,13 @@ bool EncodeImageToEXR(const ImageReference& image, dynamic_array<UInt8>& output,
             for (int c = 0; c < channels; ++c)
                 planes[size_t(c) * count + size_t(y) * working.width + x] = row[x * channels + sourceChannel[c]];
     }
+    const ExrLibrary* library = Exr();
+    if (library == nullptr)
+        return false;
     EXRHeader header;
-    InitEXRHeader(&header);
+    library->initHeader(&header);
     EXRImage exr;
-    InitEXRImage(&exr);
+    library->initImage(&exr);
     std::vector<EXRChannelInfo> infos(static_cast<size_t>(channels));
     const char* names[4] = {"A", "B", "G", "R"};
     for (int c = 0; c < channels; ++c)
@@ -339,11 +377,11 @@ bool EncodeImageToEXR(const ImageReference& image, dynamic_array<UInt8>& output,
     exr.height = working.height;
     unsigned char* memory = nullptr;
     const char* error = nullptr;
-    const size_t size = SaveEXRImageToMemory(&exr, &header, &memory, &error);
+    const size_t size = library->saveToMemory(&exr, &header, &memory, &error);
     const bool appended = size == 0 || memory == nullptr || AppendImageBytes(output, memory, size);
     std::free(memory);
     if (error != nullptr)
-        FreeEXRErrorMessage(error);
+        library->freeErrorMessage(error);
     return appended && !output.empty();
 }
 

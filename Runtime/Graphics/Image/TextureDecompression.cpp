@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Image/ETCDecompression.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/utilities/RuntimeLibrary.h"
 
 namespace texturedecompression
 {
@@ -183,15 +184,46 @@ UInt32 ReadWord(const UInt8* p)
     return UInt32(p[0]) | (UInt32(p[1]) << 8) | (UInt32(p[2]) << 16) | (UInt32(p[3]) << 24);
 }
 
+// The decoder's functions, from the library loaded the first time an ASTC
+// texture is decoded: linked, it would be mapped and relocated before main
+// in every run, and every library loaded later would look its symbols up
+// through it. They are the library's own, so the pixels are as when linked.
+struct AstcLibrary
+{
+    decltype(&astcenc_config_init) configInit = nullptr;
+    decltype(&astcenc_context_alloc) contextAlloc = nullptr;
+    decltype(&astcenc_decompress_image) decompressImage = nullptr;
+    decltype(&astcenc_decompress_reset) decompressReset = nullptr;
+};
+
 // One decoder context per footprint (4, 5, 6, 8, 10, 12), each used by one
-// thread at a time.
+// thread at a time; none when the library could not be loaded.
 struct AstcContexts
 {
     std::mutex setup;
     std::atomic<bool> ready{false};
+    const AstcLibrary* library = nullptr;
     astcenc_context* contexts[6] = {};
     std::mutex locks[6];
 };
+
+// The loaded decoder, or null when the library or one of its functions is
+// missing (said once on the console; no ASTC texture is decoded then).
+const AstcLibrary* LoadAstcLibrary()
+{
+    RuntimeLibrary decoder("libastcenc.so.3d");
+    static AstcLibrary library;
+    decoder.Resolve(library.configInit, "astcenc_config_init");
+    decoder.Resolve(library.contextAlloc, "astcenc_context_alloc");
+    decoder.Resolve(library.decompressImage, "astcenc_decompress_image");
+    decoder.Resolve(library.decompressReset, "astcenc_decompress_reset");
+    if (decoder.Ready())
+        return &library;
+    PrintToConsole("ASTCenc: %s could not be loaded (%s); ASTC textures are not decoded\n", decoder.Name(),
+                   decoder.Reason().c_str());
+    decoder.Close();
+    return nullptr;
+}
 
 AstcContexts& GetAstcContexts()
 {
@@ -299,14 +331,15 @@ void InitAstcDecoderOnce()
     std::lock_guard<std::mutex> lock(all.setup);
     if (all.ready.load(std::memory_order_relaxed))
         return;
+    all.library = LoadAstcLibrary();
     static const int kSides[6] = {4, 5, 6, 8, 10, 12};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; all.library != nullptr && i < 6; ++i)
     {
         astcenc_config config;
-        astcenc_error error = astcenc_config_init(ASTCENC_PRF_LDR, kSides[i], kSides[i], 1, ASTCENC_PRE_FASTEST,
-                                                  ASTCENC_FLG_DECOMPRESS_ONLY, &config);
+        astcenc_error error = all.library->configInit(ASTCENC_PRF_LDR, kSides[i], kSides[i], 1, ASTCENC_PRE_FASTEST,
+                                                      ASTCENC_FLG_DECOMPRESS_ONLY, &config);
         if (error == ASTCENC_SUCCESS)
-            error = astcenc_context_alloc(&config, 1, &all.contexts[i]);
+            error = all.library->contextAlloc(&config, 1, &all.contexts[i]);
         if (error != ASTCENC_SUCCESS)
         {
             all.contexts[i] = nullptr;
@@ -347,8 +380,8 @@ bool DecompressAstc(const UInt8* source, int width, int height, int destinationW
     astcenc_error error;
     {
         std::lock_guard<std::mutex> lock(all.locks[index]);
-        error = astcenc_decompress_image(all.contexts[index], source, blocks * 16, &image, &swizzle, 0);
-        astcenc_decompress_reset(all.contexts[index]);
+        error = all.library->decompressImage(all.contexts[index], source, blocks * 16, &image, &swizzle, 0);
+        all.library->decompressReset(all.contexts[index]);
     }
     if (error != ASTCENC_SUCCESS)
         AstcInternalErrorHook(__FILE__, __LINE__);

@@ -40,6 +40,15 @@ public:
     const char* OpenFailure() const { return m_OpenFailure.c_str(); }
     // The first function that was not found, or null.
     const char* Missing() const { return m_Missing; }
+    // Why the library is not usable, for a caller's message: the loader's
+    // words when it did not open, else the first missing function ("f is
+    // missing"); "" when it is ready.
+    std::string Reason() const
+    {
+        if (m_Handle == nullptr)
+            return m_OpenFailure;
+        return m_Missing != nullptr ? std::string(m_Missing) + " is missing" : std::string();
+    }
     // Gives the library back, for a caller that will not use it. A ready
     // library stays open for the life of the process: its functions are held
     // in slots.

@@ -42,12 +42,18 @@ TEST(RuntimeLibrary, SaysWhetherItOpenedAndWhichFunctionIsMissing)
         EXPECT_EQ(library.Ready(), c.ready);
         EXPECT_STREQ(library.Name(), c.soname);
         if (c.missing != nullptr)
+        {
             EXPECT_STREQ(library.Missing(), c.missing);
+            EXPECT_EQ(library.Reason(), std::string(c.missing) + " is missing");
+        }
         else
             EXPECT_EQ(library.Missing(), nullptr);
+        if (c.ready)
+            EXPECT_EQ(library.Reason(), "");
         if (!c.opened)
         {
             EXPECT_NE(std::string(library.OpenFailure()).find("libdoes-not-exist.so.7"), std::string::npos);
+            EXPECT_EQ(library.Reason(), library.OpenFailure());
             EXPECT_EQ(slots[0], nullptr);
         }
         else
