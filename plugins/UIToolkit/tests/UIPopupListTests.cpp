@@ -464,6 +464,8 @@ TEST_F(DropDownTest, AChoicePlaysOnlyTheListsClickSoundsAtPitchOne)
     UITools::cachedListener = nullptr;
     UITools::lastClip = nullptr;
     UITools::lastSoundTime = 0.0f;
+    UITools::volumeLoaded = true;
+    UITools::volume = 1.0f;
     Add<recording_audio::FakeAudioListener>(MakeObject("ears"));
     UIPopupList* p = Opened();
     const struct
@@ -487,6 +489,7 @@ TEST_F(DropDownTest, AChoicePlaysOnlyTheListsClickSoundsAtPitchOne)
     recording_audio::UninstallRecordingAudio();
     UITools::cachedListener = nullptr;
     UITools::lastClip = nullptr;
+    UITools::volumeLoaded = false;
     ASSERT_EQ(1u, plays.size());
     EXPECT_EQ("click", plays[0].clip);
     EXPECT_FLOAT_EQ(1.0f, plays[0].pitch);

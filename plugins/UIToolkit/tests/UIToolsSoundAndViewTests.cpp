@@ -130,6 +130,10 @@ protected:
         UninstallRecordingAudio();
         UITools::cachedListener = nullptr;
         UITools::lastClip = nullptr;
+        // The volume a test stored or read goes with it.
+        UITools::volumeLoaded = false;
+        UITools::volume = 1.0f;
+        DazazEngine::PlayerPrefs::DeleteKey(Text(uitoolkit::kSoundVolumeKey));
         ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
         SetManagerPtrInContext(kTimeManager, nullptr);
         ::Object::Delete(m_Time);

@@ -34,8 +34,10 @@ protected:
     }
     void TearDown() override
     {
-        for (const TypeRecord* type :
-             {ProceduralMaterial::GetClassTypeRecord(), ProceduralTexture::GetClassTypeRecord()})
+        // Every material and texture a test made goes with it: a texture left
+        // alive would be reloaded by a later test's lost context.
+        for (const TypeRecord* type : {ProceduralMaterial::GetClassTypeRecord(),
+                                       ProceduralTexture::GetClassTypeRecord(), Texture2D::GetClassTypeRecord()})
         {
             dynamic_array<Object*> objects(kMemTempAlloc);
             Object::FindAllDerivedObjects(type, objects, false);
