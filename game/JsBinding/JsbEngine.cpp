@@ -8,6 +8,7 @@
 #include <js/Initialization.h>
 #include <js/Interrupt.h>
 #include <js/Object.h>
+#include <js/Principals.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
 #include <js/SavedFrameAPI.h>
@@ -453,6 +454,30 @@ bool AllowCodeFromStrings(JSContext*, JS::RuntimeCode, JS::HandleString)
 }
 
 const JSSecurityCallbacks kSecurityCallbacks = {AllowCodeFromStrings, nullptr};
+
+// The scripts' principals, which the context also takes as its trusted ones:
+// the engine keeps where a throw came from for every throw of trusted code,
+// of other code only for its first fifty, after which a thrown value that is
+// no error object (`throw 42` in a frame function) was reported with no place
+// ("no_file_name:0"). The stack quotas are one for all code, so trust changes
+// nothing else here; with no subsumes callback every frame is shown either
+// way. Held for good: the engine never destroys it.
+struct ScriptPrincipals final : JSPrincipals
+{
+    bool write(JSContext*, JSStructuredCloneWriter*) override { return false; }
+    bool isSystemOrAddonPrincipal() override { return false; }
+};
+
+JSPrincipals* TheScriptPrincipals()
+{
+    static JSPrincipals* principals = []
+    {
+        JSPrincipals* made = new ScriptPrincipals;
+        JS_HoldPrincipals(made);
+        return made;
+    }();
+    return principals;
+}
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
@@ -1041,6 +1066,7 @@ extern "C"
             return 1;
         }
         JS_SetSecurityCallbacks(s.cx, &kSecurityCallbacks);
+        JS_SetTrustedPrincipals(s.cx, TheScriptPrincipals());
         JS_SetNativeStackQuota(s.cx, 500000);
         s.errorReporter = errorReporter;
         s.require = require;
@@ -1048,7 +1074,7 @@ extern "C"
 
         JS::RealmOptions options;
         s.global = new JS::PersistentRootedObject(
-            s.cx, JS_NewGlobalObject(s.cx, &kGlobalClass, nullptr, JS::DontFireOnNewGlobalHook, options));
+            s.cx, JS_NewGlobalObject(s.cx, &kGlobalClass, TheScriptPrincipals(), JS::DontFireOnNewGlobalHook, options));
         if (!*s.global)
             return 2;
         s.enteredFrom = JS::EnterRealm(s.cx, *s.global);

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +17,9 @@
 // PxActorImpl::direct). Private to the stand-in.
 namespace physx
 {
+// No pair record (PxPairFilter).
+constexpr PxU32 kNoPairRecord = 0xFFFFFFFFu;
+
 struct PxActorImpl
 {
     PxActor* owner = nullptr;
@@ -48,50 +49,152 @@ struct PxActorImpl
     size_t pendingIndex = 0;
     // Whether the scene last reported the actor asleep.
     bool reportedAsleep = false;
+    // The first of its object's pair records (PxPairFilter).
+    PxU32 firstPair = kNoPairRecord;
     // Collision flags from the actor kind and its shapes.
     void UpdateCollisionFlags();
     void UpdateMassProperties();
 };
 
+inline PxActorImpl* ActorOf(const btCollisionObject* object)
+{
+    return object != nullptr ? static_cast<PxActorImpl*>(object->getUserPointer()) : nullptr;
+}
+
+inline bool IsDynamicActor(const PxActorImpl& actor)
+{
+    return actor.owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC;
+}
+
+// The records of the pairs the broad phase keeps: the two collision objects
+// (lower address first), the pair flags the shader answered, and the links
+// of each object's list of records, so that an object's partners cost its
+// own pairs. Records live in one array and are reused through a free list.
+struct PairRecord
+{
+    const btCollisionObject* objects[2];
+    // The neighbours in objects[i]'s list.
+    PxU32 next[2];
+    PxU32 previous[2];
+    PxPairFlags flags;
+};
+struct PairKey
+{
+    const void* a;
+    const void* b;
+    bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+};
+// The index from a pair to its record: slots hold record numbers.
+struct PairIndexSlots
+{
+    std::vector<PxU32> slots;
+    const std::vector<PairRecord>* records = nullptr;
+};
+struct PairIndexTraits : LinearProbing
+{
+    using Key = PairKey;
+    using Storage = PairIndexSlots;
+    static UInt64 Hash(const PairKey& key);
+    static Storage Make(size_t capacity, const Storage& like)
+    {
+        return {std::vector<PxU32>(capacity, kNoPairRecord), like.records};
+    }
+    static const PairRecord& RecordAt(const Storage& index, size_t at) { return (*index.records)[index.slots[at]]; }
+    static UInt64 StoredHash(const Storage& index, size_t at)
+    {
+        const PairRecord& record = RecordAt(index, at);
+        return Hash({record.objects[0], record.objects[1]});
+    }
+    static bool IsEmpty(const Storage& index, size_t at) { return index.slots[at] == kNoPairRecord; }
+    static bool IsDeleted(const Storage&, size_t) { return false; }
+    static bool Matches(const Storage& index, size_t at, const PairKey& key, UInt64)
+    {
+        const PairRecord& record = RecordAt(index, at);
+        return record.objects[0] == key.a && record.objects[1] == key.b;
+    }
+    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to.slots[into] = from.slots[at]; }
+    static void MarkEmpty(Storage& index, size_t at) { index.slots[at] = kNoPairRecord; }
+    // At most half full, so every search meets an empty slot.
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return 2 * live > capacity; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity < 32 ? 64 : 2 * capacity; }
+};
+
 // Calls the kit's filter shader for new broad-phase pairs and keeps the pair
 // flags it answered; a pair whose flags lack eSOLVE_CONTACT gets no response.
+// The records live exactly as long as the pair cache's pairs (PxPairCache
+// tells the filter of each pair made and dropped), so separated and removed
+// bodies leave nothing behind. A scene holds at most so many pairs
+// (SetPairBound); pairs past that are refused until others end, and counted.
 class PxPairFilter : public btOverlapFilterCallback
 {
 public:
-    explicit PxPairFilter(PxSimulationFilterShader shader) : m_Shader(shader) {}
+    explicit PxPairFilter(PxSimulationFilterShader shader) : m_Shader(shader) { m_Index.Slots().records = &m_Records; }
+    PxPairFilter(const PxPairFilter&) = delete;
+    PxPairFilter& operator=(const PxPairFilter&) = delete;
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    // The cache made or kept the pair the filter passed last, or dropped one.
+    void PairKept(const btCollisionObject* a, const btCollisionObject* b);
+    void PairDropped(const btCollisionObject* a, const btCollisionObject* b);
     bool PairSolves(const btCollisionObject* a, const btCollisionObject* b) const;
-    void Forget(const btCollisionObject* object);
     // The objects that have a pair with object (its broad-phase neighbours
     // that passed the filter), in no fixed order.
     template <typename F> void ForEachPartner(const btCollisionObject* object, F&& f) const
     {
-        auto found = m_Partners.find(object);
-        if (found != m_Partners.end())
-            for (const void* partner : found->second)
-                f(static_cast<const btCollisionObject*>(partner));
+        const PxActorImpl* actor = ActorOf(object);
+        for (PxU32 at = actor != nullptr ? actor->firstPair : kNoPairRecord; at != kNoPairRecord;)
+        {
+            const PairRecord& record = m_Records[at];
+            const int side = record.objects[0] == object ? 0 : 1;
+            f(record.objects[1 - side]);
+            at = record.next[side];
+        }
+    }
+    size_t PairCount() const { return m_Index.Size(); }
+    void SetPairBound(size_t bound) { m_PairBound = bound; }
+    // Pairs refused for the bound since the last call.
+    size_t TakeRefusedPairs()
+    {
+        const size_t refused = m_Refused;
+        m_Refused = 0;
+        return refused;
     }
 
 private:
-    struct PairKey
-    {
-        const void* a;
-        const void* b;
-        bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
-    };
-    struct PairHash
-    {
-        size_t operator()(const PairKey& k) const
-        {
-            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-        }
-    };
     static PairKey Key(const void* a, const void* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+    void AddRecord(const PairKey& key, PxPairFlags flags);
+    void RemoveRecord(size_t indexSlot);
     PxSimulationFilterShader m_Shader;
-    mutable std::unordered_map<PairKey, PxPairFlags, PairHash> m_Pairs;
-    // Each object's partners in m_Pairs: forgetting an object's pairs costs
-    // its own pairs, not a walk over every pair of the scene.
-    mutable std::unordered_map<const void*, std::unordered_set<const void*>> m_Partners;
+    std::vector<PairRecord> m_Records;
+    PxU32 m_FreeRecord = kNoPairRecord;
+    OpenHashTable<PairIndexTraits> m_Index;
+    // The flags the filter answered last for a pair without a record, for
+    // the pair the cache then makes.
+    mutable PairKey m_Offered{nullptr, nullptr};
+    mutable PxPairFlags m_OfferedFlags = 0;
+    size_t m_PairBound = ~size_t(0);
+    mutable size_t m_Refused = 0;
+};
+
+// Bullet's hashed pair cache, telling the filter of each pair made and
+// dropped. An object's pairs are found through the filter's records, so
+// taking an object out (or filtering it anew) costs its own pairs, not a walk
+// over every pair of the scene; they go in the order that walk takes, so the
+// cache's pair order, and with it the step's results, stay as they were.
+class PxPairCache : public btHashedOverlappingPairCache
+{
+public:
+    explicit PxPairCache(PxPairFilter& filter) : m_Filter(filter) {}
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+private:
+    // The places in the pair array of the proxy's pairs, ascending.
+    void PlacesOfPairs(btBroadphaseProxy* proxy, std::vector<int>& places);
+    PxPairFilter& m_Filter;
+    std::vector<int> m_Places;
 };
 
 class PxFilteringDispatcher : public btCollisionDispatcher
@@ -164,6 +267,7 @@ struct PxSceneImpl
     PxPairFilter filter;
     PxFilteringDispatcher dispatcher;
     std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> pairAlgorithms;
+    PxPairCache pairCache;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
@@ -198,6 +302,8 @@ struct PxSceneImpl
         }
     };
     PxSimulationFilterShader shader;
+    // The last step refused pairs for the bound.
+    bool refusingPairs = false;
     std::vector<TriggerTouch> triggerTouches;
     std::vector<PxTriggerPair> pendingTriggerReports;
     void CollectTriggerReports(const std::vector<PxActor*>& actors);
@@ -252,16 +358,6 @@ void CollectBrokenJoints(PxScene& scene);
 // Takes the solver constraints of the actor's joints out of their worlds; a
 // released actor also leaves its joints (they hold to the world instead).
 void DetachJointsOf(PxActor& actor, bool released);
-
-inline PxActorImpl* ActorOf(const btCollisionObject* object)
-{
-    return object != nullptr ? static_cast<PxActorImpl*>(object->getUserPointer()) : nullptr;
-}
-
-inline bool IsDynamicActor(const PxActorImpl& actor)
-{
-    return actor.owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC;
-}
 
 // Passes an error to the foundation's callback, when there is a foundation.
 void ReportError(PxErrorCode::Enum code, const char* message);

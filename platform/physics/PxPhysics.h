@@ -632,6 +632,15 @@ public:
                  PxQueryFilterCallback* filterCall = nullptr) const;
     void release();
 
+    // Bodies heaped on one spot pair with the square of their count: a scene
+    // keeps at most kPairsPerActor broad-phase pairs per actor, and never
+    // fewer than kMinPairBound in all. Pairs past that are not simulated
+    // until others end; simulate says so.
+    static constexpr PxU32 kPairsPerActor = 32;
+    static constexpr PxU32 kMinPairBound = 16384;
+    // The broad-phase pairs the scene keeps (those the filter shader passed).
+    PxU32 getNbPairs() const;
+
 private:
     friend class PxPhysics;
     friend class PxActor;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <set>
 #include <unordered_set>
 
 #include "platform/physics/PxBulletScene.h"
@@ -14,6 +15,13 @@ namespace physx
 namespace
 {
 constexpr PxU32 kMaxMaterials = 65535;
+static_assert(PxScene::kPairsPerActor == 32 && PxScene::kMinPairBound == 16384,
+              "the bound's line in PxScene::simulate names these");
+
+size_t PairBoundFor(size_t actors)
+{
+    return std::max<size_t>(PxScene::kMinPairBound, PxScene::kPairsPerActor * actors);
+}
 
 bool IsKinematic(const PxActorImpl& actor)
 {
@@ -108,6 +116,14 @@ bool PxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
         return false;
     if (!IsDynamicActor(*a) && !IsDynamicActor(*b))
         return false;
+    // Past the bound a new pair is refused before the shader runs: bodies
+    // heaped on one spot offer every pair of them at each move.
+    const PairKey key = Key(a->object.get(), b->object.get());
+    if (m_Index.Size() >= m_PairBound && m_Index.Find(key, PairIndexTraits::Hash(key)) == m_Index.Capacity())
+    {
+        ++m_Refused;
+        return false;
+    }
     bool collides = false;
     PxPairFlags flags = 0;
     for (PxShape* sa : a->shapes)
@@ -137,41 +153,183 @@ bool PxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
             collides = true;
         }
     }
-    if (collides)
+    if (!collides)
+        return false;
+    // The cache makes or keeps the pair next and tells PairKept.
+    m_Offered = key;
+    m_OfferedFlags = flags;
+    return true;
+}
+
+UInt64 PairIndexTraits::Hash(const PairKey& key)
+{
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(key.a) * 31u ^ reinterpret_cast<std::uintptr_t>(key.b);
+    h ^= h >> 29;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+    return h;
+}
+
+void PxPairFilter::PairKept(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const PairKey key = Key(a, b);
+    // Every pair the cache keeps passed the filter just before: a new one
+    // gets its record, one offered again takes the flags the shader gave now.
+    if (key == m_Offered)
     {
-        const void* objectA = a->object.get();
-        const void* objectB = b->object.get();
-        if (m_Pairs.insert_or_assign(Key(objectA, objectB), flags).second)
-        {
-            m_Partners[objectA].insert(objectB);
-            m_Partners[objectB].insert(objectA);
-        }
+        const size_t found = m_Index.Find(key, PairIndexTraits::Hash(key));
+        if (found != m_Index.Capacity())
+            m_Records[m_Index.Slots().slots[found]].flags = m_OfferedFlags;
+        else
+            AddRecord(key, m_OfferedFlags);
     }
-    return collides;
+    m_Offered = {nullptr, nullptr};
+}
+
+void PxPairFilter::PairDropped(const btCollisionObject* a, const btCollisionObject* b)
+{
+    const PairKey key = Key(a, b);
+    const size_t found = m_Index.Find(key, PairIndexTraits::Hash(key));
+    if (found != m_Index.Capacity())
+        RemoveRecord(found);
+}
+
+void PxPairFilter::AddRecord(const PairKey& key, PxPairFlags flags)
+{
+    PxU32 at = m_FreeRecord;
+    if (at != kNoPairRecord)
+        m_FreeRecord = m_Records[at].next[0];
+    else
+    {
+        at = static_cast<PxU32>(m_Records.size());
+        m_Records.emplace_back();
+    }
+    PairRecord& record = m_Records[at];
+    record.objects[0] = static_cast<const btCollisionObject*>(key.a);
+    record.objects[1] = static_cast<const btCollisionObject*>(key.b);
+    record.flags = flags;
+    // At the head of each object's list.
+    for (int side = 0; side < 2; ++side)
+    {
+        PxActorImpl* actor = physx::ActorOf(record.objects[side]);
+        const PxU32 head = actor->firstPair;
+        record.next[side] = head;
+        record.previous[side] = kNoPairRecord;
+        if (head != kNoPairRecord)
+        {
+            PairRecord& first = m_Records[head];
+            first.previous[first.objects[0] == record.objects[side] ? 0 : 1] = at;
+        }
+        actor->firstPair = at;
+    }
+    m_Index.MakeRoomForOne();
+    m_Index.InsertAbsent(PairIndexTraits::Hash(key),
+                         [&](PairIndexSlots& index, size_t slot) { index.slots[slot] = at; });
+}
+
+void PxPairFilter::RemoveRecord(size_t indexSlot)
+{
+    const PxU32 at = m_Index.Slots().slots[indexSlot];
+    m_Index.EraseShiftBack(indexSlot);
+    PairRecord& record = m_Records[at];
+    for (int side = 0; side < 2; ++side)
+    {
+        const btCollisionObject* object = record.objects[side];
+        const PxU32 next = record.next[side];
+        const PxU32 previous = record.previous[side];
+        if (next != kNoPairRecord)
+        {
+            PairRecord& after = m_Records[next];
+            after.previous[after.objects[0] == object ? 0 : 1] = previous;
+        }
+        if (previous != kNoPairRecord)
+        {
+            PairRecord& before = m_Records[previous];
+            before.next[before.objects[0] == object ? 0 : 1] = next;
+        }
+        else
+            physx::ActorOf(object)->firstPair = next;
+    }
+    record.objects[0] = record.objects[1] = nullptr;
+    record.next[0] = m_FreeRecord;
+    m_FreeRecord = at;
 }
 
 bool PxPairFilter::PairSolves(const btCollisionObject* a, const btCollisionObject* b) const
 {
-    auto found = m_Pairs.find(Key(a, b));
-    return found != m_Pairs.end() && (found->second & PxPairFlag::eSOLVE_CONTACT) != 0;
+    const PairKey key = Key(a, b);
+    const size_t found = m_Index.Find(key, PairIndexTraits::Hash(key));
+    return found != m_Index.Capacity() &&
+           (m_Records[m_Index.Slots().slots[found]].flags & PxPairFlag::eSOLVE_CONTACT) != 0;
 }
 
-void PxPairFilter::Forget(const btCollisionObject* object)
+btBroadphasePair* PxPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1)
 {
-    auto found = m_Partners.find(object);
-    if (found == m_Partners.end())
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (pair != nullptr)
+        m_Filter.PairKept(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
+                          static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return pair;
+}
+
+void* PxPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher)
+{
+    m_Filter.PairDropped(static_cast<const btCollisionObject*>(proxy0->m_clientObject),
+                         static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+}
+
+void PxPairCache::PlacesOfPairs(btBroadphaseProxy* proxy, std::vector<int>& places)
+{
+    places.clear();
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    m_Filter.ForEachPartner(object,
+                            [&](const btCollisionObject* partner)
+                            {
+                                btBroadphaseProxy* other =
+                                    const_cast<btCollisionObject*>(partner)->getBroadphaseHandle();
+                                if (const btBroadphasePair* pair = other != nullptr ? findPair(proxy, other) : nullptr)
+                                    places.push_back(static_cast<int>(pair - &pairs[0]));
+                            });
+    std::sort(places.begin(), places.end());
+}
+
+void PxPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    // Only objects of actors pass the filter: the others have no pairs.
+    if (ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) == nullptr)
         return;
-    for (const void* partner : found->second)
+    // The walk over the array removes the proxy's pairs by ascending place;
+    // each removal moves the last pair into the emptied place, where the
+    // walk looks again. The same removals in the same order.
+    std::vector<int>& places = m_Places;
+    PlacesOfPairs(proxy, places);
+    if (places.empty())
+        return;
+    std::set<int> left(places.begin(), places.end());
+    while (!left.empty())
     {
-        m_Pairs.erase(Key(object, partner));
-        auto theirs = m_Partners.find(partner);
-        if (theirs == m_Partners.end())
-            continue;
-        theirs->second.erase(object);
-        if (theirs->second.empty())
-            m_Partners.erase(theirs);
+        const int at = *left.begin();
+        left.erase(left.begin());
+        const int last = getNumOverlappingPairs() - 1;
+        btBroadphasePair& pair = getOverlappingPairArray()[at];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        // The last pair, now at the emptied place, may be one of the proxy's.
+        if (last != at && left.erase(last) != 0)
+            left.insert(at);
     }
-    m_Partners.erase(found);
+}
+
+void PxPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    if (ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) == nullptr)
+        return;
+    // By ascending place, as the walk over the array cleans them.
+    std::vector<int>& places = m_Places;
+    PlacesOfPairs(proxy, places);
+    for (int at : places)
+        cleanOverlappingPair(getOverlappingPairArray()[at], dispatcher);
 }
 
 bool PxFilteringDispatcher::needsResponse(const btCollisionObject* body0, const btCollisionObject* body1)
@@ -188,7 +346,7 @@ btDefaultCollisionConstructionInfo PxSceneImpl::PoolSizes()
 }
 
 PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
-    : config(PoolSizes()), filter(shader), dispatcher(&config, filter),
+    : config(PoolSizes()), filter(shader), dispatcher(&config, filter), pairCache(filter), broadphase(&pairCache),
       world(&dispatcher, &broadphase, &solver, &config), shader(shader)
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -449,7 +607,6 @@ void PxActorImpl::Refilter()
         world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, world.getDispatcher());
         world.updateSingleAabb(object.get());
     }
-    scene->m_Impl->filter.Forget(object.get());
     if (refilterPending)
         return;
     refilterPending = true;
@@ -463,7 +620,6 @@ void PxActorImpl::RefilterNow()
     if (scene == nullptr)
         return;
     btDiscreteDynamicsWorld& world = scene->m_Impl->world;
-    scene->m_Impl->filter.Forget(object.get());
     if (body != nullptr)
     {
         world.removeRigidBody(body);
@@ -1036,6 +1192,7 @@ void PxScene::addActor(PxActor& actor)
     }
     actor.m_Impl->scene = this;
     m_Actors.push_back(&actor);
+    m_Impl->filter.SetPairBound(PairBoundFor(m_Actors.size()));
     if (btRigidBody* body = actor.m_Impl->body)
     {
         m_Impl->world.addRigidBody(body);
@@ -1063,12 +1220,14 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
                                           if (other != nullptr && other->body != nullptr)
                                               touched.push_back(other->body);
                                       });
-    m_Impl->filter.Forget(actor.m_Impl->object.get());
+    // Taking the object out drops its pairs, and the filter's records with
+    // them.
     if (btRigidBody* body = actor.m_Impl->body)
         m_Impl->world.removeRigidBody(body);
     else
         m_Impl->world.removeCollisionObject(actor.m_Impl->object.get());
     m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
+    m_Impl->filter.SetPairBound(PairBoundFor(m_Actors.size()));
     actor.m_Impl->scene = nullptr;
     for (btRigidBody* body : touched)
         body->activate(true);
@@ -1188,6 +1347,14 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
                         "PxScene::simulate: a dynamic body moved or grew past a million units in one step; the "
                         "broad phase takes it out of the simulation and it stays where it is");
         }
+    // Pairs refused for the scene's bound (in this step or when actors were
+    // added) are said once for each stretch of steps that refuses.
+    const bool refused = m_Impl->filter.TakeRefusedPairs() > 0;
+    if (refused && !m_Impl->refusingPairs)
+        ReportError(PxErrorCode::eINVALID_OPERATION,
+                    "PxScene::simulate: the bodies overlap in more pairs than the scene holds (32 for each actor, at "
+                    "least 16384 in all); the pairs past that are not simulated until others end");
+    m_Impl->refusingPairs = refused;
     CollectBrokenJoints(*this);
     m_Impl->CollectSleepChanges(m_Actors);
     m_Impl->CollectTriggerReports(m_Actors);
@@ -1514,6 +1681,11 @@ void PxSceneImpl::CollectTriggerReports(const std::vector<PxActor*>& actors)
             pendingTriggerReports.push_back(found);
         }
     triggerTouches.swap(now);
+}
+
+PxU32 PxScene::getNbPairs() const
+{
+    return static_cast<PxU32>(m_Impl->filter.PairCount());
 }
 
 void PxScene::release()

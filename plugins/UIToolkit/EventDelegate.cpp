@@ -731,11 +731,165 @@ int32_t FirstEqual(Index& index, EventDelegate* other)
     return int32_t(std::lower_bound(index.stamps.begin(), index.stamps.end(), best) - index.stamps.begin());
 }
 
+// The record at a stamp leaves the index's keys.
+void Unlist(Index& index, EventDelegate* del, uint64_t stamp)
+{
+    if (del == nullptr)
+        return;
+    const Keys keys = KeysOf(del);
+    if (keys.targetName)
+        Leave(index.byTargetName, keys.targetNameKey, stamp);
+    if (keys.name)
+        Leave(index.byName, keys.nameKey, stamp);
+    if (keys.call)
+        Leave(index.byCall, keys.callKey, stamp);
+}
+
+// A run of Execute over a list. The one-shots it ran are emptied in place
+// (their slots hold null, which runs, adds and removes pass over) and taken
+// out together when the run ends, each entry behind them moving once: taking
+// each out at once would move all the entries behind it. What runs, in what
+// order, and what the list holds afterwards are as if each had gone at once.
+// Runs of one list nest (a callback may run it again). Each knows the list's
+// version: an edit it was not told of (one of the list's own methods) makes
+// it keep only the emptied places that still hold null. The run's position
+// counts its emptied places before it; when an edit takes them out, it
+// counts them no more.
+struct Run
+{
+    EventDelegate::List* list = nullptr;
+    // Ascending, all before the run's position.
+    std::vector<int32_t> emptied;
+    int32_t version = 0;
+    int32_t at = 0;
+};
+
+std::vector<Run*>& Runs()
+{
+    static std::vector<Run*> runs;
+    return runs;
+}
+
+constexpr int32_t kAppended = -1, kCleared = -2;
+
+// Tells the runs over the list of an edit made here: an entry appended, the
+// list cleared, or the entry at a position taken out.
+void Edited(EventDelegate::List* list, int32_t removedAt)
+{
+    for (Run* run : Runs())
+    {
+        if (run->list != list)
+            continue;
+        run->version = list->_version;
+        if (removedAt == kCleared)
+        {
+            run->at -= int32_t(run->emptied.size());
+            run->emptied.clear();
+        }
+        else if (removedAt >= 0)
+        {
+            auto behind = std::upper_bound(run->emptied.begin(), run->emptied.end(), removedAt);
+            for (auto it = behind; it != run->emptied.end(); ++it)
+                --*it;
+        }
+    }
+}
+
+void Check(Run& run)
+{
+    EventDelegate::List* list = run.list;
+    if (run.version == list->_version)
+        return;
+    run.version = list->_version;
+    std::erase_if(run.emptied,
+                  [&](int32_t at)
+                  {
+                      if (at < list->_size && list->_items->Data()[at] == nullptr)
+                          return false;
+                      --run.at;
+                      return true;
+                  });
+}
+
+// Empties the run's entry at a position; an index that was fresh lets go of
+// its record (the position keeps its stamp) and stays so.
+void Empty(Run& run, int32_t at)
+{
+    EventDelegate::List* list = run.list;
+    Index* index = FreshIndexOf(list);
+    EventDelegate*& slot = list->_items->Data()[at];
+    EventDelegate* del = slot;
+    slot = nullptr;
+    run.emptied.push_back(at);
+    if (index != nullptr)
+        Unlist(*index, del, index->stamps[size_t(at)]);
+}
+
+// Takes the emptied entries out at the end of a run, and with them their
+// stamps from an index that was fresh; the runs it is nested in learn the
+// new places of theirs.
+void Close(Run& run)
+{
+    Check(run);
+    Runs().pop_back();
+    if (run.emptied.empty())
+        return;
+    EventDelegate::List* list = run.list;
+    Index* index = FreshIndexOf(list);
+    const std::vector<int32_t>& gone = run.emptied;
+    EventDelegate** data = list->_items->Data();
+    const int32_t size = list->_size;
+    int32_t kept = gone.front();
+    size_t next = 0;
+    for (int32_t at = gone.front(); at < size; ++at)
+    {
+        if (next < gone.size() && gone[next] == at)
+        {
+            ++next;
+            continue;
+        }
+        data[kept++] = data[at];
+        ++EventDelegate::moved;
+    }
+    std::memset(static_cast<void*>(data + kept), 0, size_t(size - kept) * sizeof(EventDelegate*));
+    list->_size = kept;
+    ++list->_version;
+    if (index != nullptr)
+    {
+        size_t stampsKept = size_t(gone.front()), g = 0;
+        for (size_t at = size_t(gone.front()); at < index->stamps.size(); ++at)
+        {
+            if (g < gone.size() && size_t(gone[g]) == at)
+            {
+                ++g;
+                continue;
+            }
+            index->stamps[stampsKept++] = index->stamps[at];
+        }
+        index->stamps.resize(stampsKept);
+        Mark(*index, list);
+    }
+    for (Run* outer : Runs())
+    {
+        if (outer->list != list)
+            continue;
+        size_t below = 0;
+        for (int32_t& at : outer->emptied)
+        {
+            while (below < gone.size() && gone[below] < at)
+                ++below;
+            at -= int32_t(below);
+        }
+        outer->version = list->_version;
+    }
+}
+
 // Appends del to the list; an index that was fresh takes it in and stays so.
 void Append(EventDelegate::List* list, EventDelegate* del)
 {
     Index* index = FreshIndexOf(list);
     list->Add(del);
+    Edited(list, kAppended);
     if (index == nullptr)
         return;
     Enter(*index, del);
@@ -750,21 +904,14 @@ void RemoveAt(EventDelegate::List* list, int32_t at)
 {
     Index* index = FreshIndexOf(list);
     EventDelegate* del = list->_items->Data()[at];
+    EventDelegate::moved += uint64_t(list->_size - at - 1);
     list->RemoveAt(at);
+    Edited(list, at);
     if (index == nullptr)
         return;
     const uint64_t stamp = index->stamps[size_t(at)];
     index->stamps.erase(index->stamps.begin() + at);
-    if (del != nullptr)
-    {
-        const Keys keys = KeysOf(del);
-        if (keys.targetName)
-            Leave(index->byTargetName, keys.targetNameKey, stamp);
-        if (keys.name)
-            Leave(index->byName, keys.nameKey, stamp);
-        if (keys.call)
-            Leave(index->byCall, keys.callKey, stamp);
-    }
+    Unlist(*index, del, stamp);
     Mark(*index, list);
 }
 } // namespace event_delegate_index
@@ -787,7 +934,18 @@ void EventDelegate::Execute(List* list)
 {
     if (list == nullptr)
         return;
-    int32_t i = 0;
+    struct Scope
+    {
+        event_delegate_index::Run run;
+        explicit Scope(List* list)
+        {
+            run.list = list;
+            run.version = list->_version;
+            event_delegate_index::Runs().push_back(&run);
+        }
+        ~Scope() { event_delegate_index::Close(run); }
+    } scope(list);
+    int32_t& i = scope.run.at;
     while (i < list->get_Count())
     {
         EventDelegate* del = list->get_Item(i);
@@ -806,14 +964,14 @@ void EventDelegate::Execute(List* list)
             GameLog::LogException(thrown != nullptr && thrown->m_innerException != nullptr ? thrown->m_innerException
                                                                                            : thrown);
         }
+        event_delegate_index::Check(scope.run);
         if (i >= list->get_Count())
             break;
         if (list->get_Item(i) != del)
             continue; // the callback changed the list: examine what stands here now
         if (del->oneShot)
-            event_delegate_index::RemoveAt(list, i);
-        else
-            ++i;
+            event_delegate_index::Empty(scope.run, i);
+        ++i;
     }
 }
 
@@ -837,6 +995,7 @@ EventDelegate* EventDelegate::Set(List* list, Callback* call)
     EventDelegate* del = ro2ded::New<EventDelegate>(call);
     list->Clear();
     list->Add(del);
+    event_delegate_index::Edited(list, event_delegate_index::kCleared);
     return del;
 }
 
@@ -846,6 +1005,7 @@ void EventDelegate::Set(List* list, EventDelegate* del)
         return;
     list->Clear();
     list->Add(del);
+    event_delegate_index::Edited(list, event_delegate_index::kCleared);
 }
 
 EventDelegate* EventDelegate::Add(List* list, Callback* call, bool oneShot)

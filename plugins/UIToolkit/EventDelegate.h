@@ -66,6 +66,8 @@ struct EventDelegate : System::Object
     // Records taken into list indexes so far (their upkeep's work, for
     // tests).
     static inline uint64_t entered = 0;
+    // List entries moved by removals so far (their work, for tests).
+    static inline uint64_t moved = 0;
 
     EventDelegate() = default;
     explicit EventDelegate(Callback* call) { Set(call); }

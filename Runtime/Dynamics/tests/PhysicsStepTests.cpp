@@ -274,4 +274,23 @@ TEST_F(PhysicsStepTest, RootMotionMovesAKinematicBodyByPoseAndAMovingOneByVeloci
     EXPECT_EQ(Vector3f(10, 0, 2), puppet->GetPosition());
     EXPECT_NEAR(turned.w, puppet->GetRotation().w, 1e-6f);
 }
+// Bodies a script heaps on one spot pair with the square of their count:
+// the step keeps pairs in proportion to the bodies and the console says once
+// that the rest are not simulated.
+TEST_F(PhysicsStepTest, BodiesHeapedOnOneSpotAreSteppedWithTheirPairsBoundedAndNamedOnce)
+{
+    constexpr int kBodies = 600;
+    for (int i = 0; i < kBodies; ++i)
+        AddBody(Vector3f(0, 0, 0));
+    LogCapture log;
+    for (int step = 0; step < 3; ++step)
+        manager->Simulate(0.02f);
+    EXPECT_EQ(1, log.CountMessages("[Physics.PhysX] PxScene::simulate: the bodies overlap in more pairs than the "
+                                   "scene holds (32 for each actor, at least 16384 in all); the pairs past that are "
+                                   "not simulated until others end",
+                                   kLogTypeError));
+    EXPECT_LE(Scene().getNbPairs(), physx::PxScene::kPairsPerActor * kBodies);
+    EXPECT_GT(Scene().getNbPairs(), physx::PxScene::kMinPairBound);
+}
+
 } // namespace physics_step_tests

@@ -215,6 +215,31 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
 // script heap bound: each frame its call is ended with the out-of-memory
 // line, while the late frame function and the frames themselves go on and
 // what the scripts hold stays near the bound by the engine's own count.
+// A value that is no error object, thrown from the entry points frame after
+// frame, is reported once per throw at the script's line, also past the
+// first fifty throws (the engine kept the place of those only).
+TEST_F(JsEngineHostTest, AValueThrownFromTheEntryPointsIsReportedAtItsLineEveryTime)
+{
+    std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js")
+        << "var frames = 0;\n"
+           "function jsOnFrame() { ++frames;\n"
+           " throw frames; }\n"
+           "function jsOnLateFrame() { throw 'late ' + frames; }\n"
+           "function jsOnFixedStep() {}";
+    WriteHostScene(JsEngineHost::kHostObjectName, {"boot"});
+    LoadScene();
+    ASSERT_TRUE(JsEngineHost::IsReady());
+    for (int frame = 1; frame <= 80; ++frame)
+    {
+        LogCapture log;
+        m_World.Frame();
+        const std::string number = std::to_string(frame);
+        EXPECT_EQ(1, log.CountMessages("boot.js:3: uncaught exception: " + number, kLogTypeError)) << frame;
+        EXPECT_EQ(1, log.CountMessages("boot.js:4: uncaught exception: late " + number, kLogTypeError)) << frame;
+        EXPECT_EQ(0, log.CountMessages("no_file_name", kLogTypeError)) << frame;
+    }
+}
+
 TEST_F(JsEngineHostTest, AFrameFunctionPastTheHeapBoundIsEndedAndTheFramesGoOn)
 {
     std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js")

@@ -13,6 +13,7 @@
 #include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
@@ -983,6 +984,47 @@ TEST_F(JsUIToolkitBinding, AScriptsOwnObjectWhereABoundTypeIsTakenIsNamedByTheMe
         EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
         EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << c.call << ": " << text;
         EXPECT_NE(std::string::npos, text.find(" @caller.js:2")) << c.call << ": " << text;
+    }
+}
+// A script's list of 20,000 callbacks, two in three of them one-shots, run
+// once: each entry kept behind a one-shot moves once (taking each one-shot
+// out as it ran moved all the entries behind it). What runs and what stays
+// are as if each one-shot left when it ran, also when callbacks take
+// themselves out or run the list again.
+TEST_F(JsUIToolkitBinding, OneRunOfManyOneShotCallbacksMovesEachKeptEntryOnce)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('many');"
+                     "var list = ScriptComponentApi.AddComponent(go, 'UIButton').clickHandlers; var runs = 0;"
+                     "for (var i = 0; i < 20000; ++i) EventDelegate.Add(list, function () { ++runs; }, i % 3 != 0);"));
+    ASSERT_EQ("20000", Text("list.Count"));
+    const uint64_t moved = EventDelegate::moved;
+    ASSERT_TRUE(Eval("EventDelegate.Execute(list);"));
+    EXPECT_EQ("20000 6667", Text("runs + ' ' + list.Count"));
+    EXPECT_LE(EventDelegate::moved - moved, 6667u);
+
+    const struct
+    {
+        const char* entries;
+        const char* ran;
+        const char* left;
+    } cases[] = {
+        {"once('a'); keep('b'); var self = keep('self', function () { EventDelegate.Remove(list, self); });"
+         " once('c');",
+         "a,b,self,c", "1"},
+        {"var again = once('again', function () { if (log.length < 2) EventDelegate.Execute(list); }); keep('b');"
+         " once('c');",
+         "again,again,b,c,b", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(Eval(std::string("EventDelegate.Set(list, function () {}); list.Clear(); var log = [];"
+                                     "function entry(name, also, oneShot) { var f = function () { log.push(name);"
+                                     " if (also) also(); }; EventDelegate.Add(list, f, oneShot); return f; }"
+                                     "function once(name, also) { return entry(name, also, true); }"
+                                     "function keep(name, also) { return entry(name, also, false); }") +
+                         c.entries + " EventDelegate.Execute(list);"));
+        EXPECT_EQ(c.ran, Text("log.join(',')")) << c.entries;
+        EXPECT_EQ(c.left, Text("list.Count")) << c.entries;
     }
 }
 } // namespace js_ui_toolkit_binding_tests

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,124 @@ TEST_F(PhysicsKitTest, RemovedActorWithAPendingRefilterLeavesTheStepAlone)
     box->release();
     Step(2);
     EXPECT_EQ(0u, scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC));
+}
+
+// The scene keeps a record for each pair its broad phase holds, and for no
+// longer: however a pair ends, its record goes with it.
+TEST_F(PhysicsKitTest, APairsRecordGoesWhenThePairEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PxRigidStatic*, PxRigidDynamic*, PxShape*)> end;
+    };
+    const Case cases[] = {
+        {"the body is moved away",
+         [&](PxRigidStatic*, PxRigidDynamic* box, PxShape*)
+         {
+             box->setGlobalPose(PxTransform(PxVec3(50, 1, 0)));
+             Step(3);
+         }},
+        {"the body falls past the floor",
+         [&](PxRigidStatic*, PxRigidDynamic*, PxShape* shape)
+         {
+             gSuppressWord0Bit = 0x100;
+             shape->setSimulationFilterData(PxFilterData(0x101, 0, 2, 0));
+             Step(60);
+         }},
+        {"the body leaves the scene", [&](PxRigidStatic*, PxRigidDynamic* box, PxShape*) { scene->removeActor(*box); }},
+        {"the body is released", [&](PxRigidStatic*, PxRigidDynamic* box, PxShape*) { box->release(); }},
+        {"the body's shape is detached",
+         [&](PxRigidStatic*, PxRigidDynamic* box, PxShape* shape) { box->detachShape(*shape); }},
+        {"the floor is released", [&](PxRigidStatic* floor, PxRigidDynamic*, PxShape*) { floor->release(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gSuppressWord0Bit = 0;
+        PxRigidStatic* floor = AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+        PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 1.0f, 0));
+        PxShape* shape = nullptr;
+        ASSERT_EQ(1u, box->getShapes(&shape, 1));
+        Step(2);
+        ASSERT_EQ(1u, scene->getNbPairs());
+        c.end(floor, box, shape);
+        EXPECT_EQ(0u, scene->getNbPairs());
+        PxActor* left[2];
+        const PxU32 count = scene->getActors(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC, left, 2);
+        for (PxU32 i = 0; i < count; ++i)
+            left[i]->release();
+    }
+}
+
+// A body crossing a row of a thousand boxes keeps records of the few it
+// overlaps at each step, not of all it ever met.
+TEST_F(PhysicsKitTest, PairRecordsFollowThePairsOfNowNotThoseOfThePast)
+{
+    constexpr int kRow = 1000;
+    for (int i = 0; i < kRow; ++i)
+        AddStaticBox(PxTransform(PxVec3(2.0f * i, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 0.9f, 0), PxFilterData(1, 0, 2, 0));
+    box->setActorFlags(PxActorFlag::eDISABLE_GRAVITY);
+    PxU32 most = 0;
+    for (int i = 0; i < kRow; ++i)
+    {
+        box->setGlobalPose(PxTransform(PxVec3(2.0f * i, 0.9f, 0)));
+        box->setLinearVelocity(PxVec3(0, 0, 0));
+        Step(1);
+        most = std::max(most, scene->getNbPairs());
+    }
+    EXPECT_GE(most, 1u);
+    EXPECT_LE(most, 4u);
+    EXPECT_LE(scene->getNbPairs(), 4u);
+}
+
+PxFilterFlags SolvingShader(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                            PxPairFlags& pairFlags, const void*, PxU32)
+{
+    pairFlags = PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT;
+    return PxFilterFlag::eDEFAULT;
+}
+
+// Bodies heaped on one spot pair with the square of their count: the scene
+// keeps at most its bound of pairs, in proportion to its actors, says so
+// once for the steps that refuse pairs, and goes on stepping.
+TEST_F(PhysicsKitTest, BodiesHeapedOnOneSpotKeepPairsInProportionToTheirCountAndSaySoOnce)
+{
+    const char* const kLine = "PxScene::simulate: the bodies overlap in more pairs than the scene holds (32 for each "
+                              "actor, at least 16384 in all); the pairs past that are not simulated until others end";
+    PxSceneDesc desc(physics->getTolerancesScale());
+    desc.gravity = PxVec3(0, -9.81f, 0);
+    desc.filterShader = &SolvingShader;
+    desc.cpuDispatcher = &inlineDispatcher;
+    PxScene* heap = physics->createScene(desc);
+    // 700 bodies have 244,650 pairs among them.
+    constexpr PxU32 kBodies = 700;
+    PxRigidStatic* floor = physics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0)));
+    floor->createShape(PxBoxGeometry(50, 0.5f, 50), &material, 1);
+    heap->addActor(*floor);
+    for (PxU32 i = 0; i < kBodies; ++i)
+    {
+        PxRigidDynamic* body = physics->createRigidDynamic(PxTransform(PxVec3(0, 0.5f, 0)));
+        body->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), &material, 1);
+        heap->addActor(*body);
+    }
+    const PxU32 bound = PxScene::kPairsPerActor * (kBodies + 1);
+    ASSERT_GT(bound, PxScene::kMinPairBound);
+    EXPECT_EQ(bound, heap->getNbPairs());
+    auto said = [&]
+    {
+        return std::count_if(errors.reports.begin(), errors.reports.end(),
+                             [&](const auto& r) { return r.message == kLine; });
+    };
+    for (int step = 0; step < 3; ++step)
+    {
+        heap->simulate(0.02f);
+        heap->fetchResults(true);
+        EXPECT_LE(heap->getNbPairs(), bound);
+    }
+    EXPECT_EQ(1, said());
+    heap->release();
 }
 
 // Records the hits the query filter sees and hides one actor.

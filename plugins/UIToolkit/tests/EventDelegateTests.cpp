@@ -47,6 +47,38 @@ struct DelegateProbe : DazazEngine::MonoBehaviour
         CallLog().push_back("removeSelf");
         EventDelegate::Remove(list, ro2ded::New<EventDelegate>(this, Text("RemoveSelf")));
     }
+    // Edits or runs the list while it runs.
+    void RemoveB()
+    {
+        CallLog().push_back("removeB");
+        EventDelegate::Remove(list, ro2ded::New<EventDelegate>(this, Text("B")));
+    }
+    void AddC()
+    {
+        CallLog().push_back("addC");
+        EventDelegate::Add(list, EventDelegate::Callback::Create(this, &DelegateProbe::C), true);
+    }
+    void SetToB()
+    {
+        CallLog().push_back("setToB");
+        EventDelegate::Set(list, EventDelegate::Callback::Create(this, &DelegateProbe::B));
+    }
+    void ClearList()
+    {
+        CallLog().push_back("clear");
+        list->Clear();
+    }
+    void RunAgain()
+    {
+        CallLog().push_back("again");
+        if (nested)
+            return;
+        nested = true;
+        EventDelegate::Execute(list);
+        nested = false;
+    }
+    void P() { CallLog().push_back("p"); }
+    bool nested = false;
     void Take(int32_t n, System::String* s)
     {
         CallLog().push_back("take:" + std::to_string(n) + ":" + ro2ded::ToUtf8(s));
@@ -65,6 +97,12 @@ struct DelegateProbe : DazazEngine::MonoBehaviour
             .Method("Throws", &DelegateProbe::Throws)
             .Method("ThrowsWrapped", &DelegateProbe::ThrowsWrapped)
             .Method("RemoveSelf", &DelegateProbe::RemoveSelf)
+            .Method("RemoveB", &DelegateProbe::RemoveB)
+            .Method("AddC", &DelegateProbe::AddC)
+            .Method("SetToB", &DelegateProbe::SetToB)
+            .Method("ClearList", &DelegateProbe::ClearList)
+            .Method("RunAgain", &DelegateProbe::RunAgain)
+            .Method("P", &DelegateProbe::P)
             .Method("Take", &DelegateProbe::Take)
             .Method("get_doubled", &DelegateProbe::get_doubled);
     }
@@ -130,7 +168,11 @@ protected:
     DelegateList* m_List = nullptr;
 };
 
-TEST_F(EventDelegateTest, ListExecutionRemovesOneShotsAndSkipsNothingWhenEntriesRemoveThemselves)
+// What runs and what the list keeps are as if each one-shot left the list
+// as soon as it ran, also when callbacks edit or run the list meanwhile. Each
+// case runs alone and behind 20 one-shots (a long list, indexed, whose first
+// places the run empties before the case's entries run).
+TEST_F(EventDelegateTest, ListExecutionRemovesOneShotsAndSkipsNothingWhenCallbacksEditTheList)
 {
     struct Case
     {
@@ -140,19 +182,49 @@ TEST_F(EventDelegateTest, ListExecutionRemovesOneShotsAndSkipsNothingWhenEntries
     };
     const Case cases[] = {
         {{{"A", true}, {"B", false}}, "A,B", "B"},
+        {{{"A", true}, {"B", true}, {"C", true}}, "A,B,C", ""},
         {{{"RemoveSelf", false}, {"B", false}, {"C", false}}, "removeSelf,B,C", "B,C"},
         {{{"A", false}, {"RemoveSelf", false}, {"C", true}}, "A,removeSelf,C", "A"},
+        // An entry before the running one goes: the next one stands at its place.
+        {{{"A", true}, {"B", false}, {"RemoveB", false}, {"C", true}}, "A,B,removeB,C", "RemoveB"},
+        // Entries added while the list runs run in the same run.
+        {{{"A", true}, {"AddC", false}, {"B", true}}, "A,addC,B,C", "AddC"},
+        {{{"A", true}, {"SetToB", false}, {"C", false}}, "A,setToB,B", "B"},
+        {{{"A", true}, {"ClearList", false}, {"B", false}}, "A,clear", ""},
+        {{{"Throws", true}, {"B", false}}, "throws,B", "B"},
+        // The list run again from within: the inner run takes the one-shots
+        // out, the outer one then runs what stands at its place.
+        {{{"RunAgain", true}, {"B", false}, {"C", true}}, "again,again,B,C,B", "B"},
+        {{{"A", false}, {"RunAgain", false}, {"C", true}}, "A,again,A,again,C", "A,RunAgain"},
     };
-    for (const Case& c : cases)
-    {
-        m_List->Clear();
-        CallLog().clear();
-        for (const auto& [name, oneShot] : c.entries)
-            Bound(name, oneShot);
-        EventDelegate::Execute(m_List);
-        EXPECT_EQ(JoinedLog(), c.ran);
-        EXPECT_EQ(ListNames(), c.left);
-    }
+    for (int32_t padding : {0, 20})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.ran << " behind " << padding);
+            m_List->Clear();
+            CallLog().clear();
+            for (int32_t i = 0; i < padding; ++i)
+                Bound("P", true);
+            for (const auto& [name, oneShot] : c.entries)
+                Bound(name, oneShot);
+            LogCapture log;
+            EventDelegate::Execute(m_List);
+            std::string ran;
+            for (int32_t i = 0; i < padding; ++i)
+                ran += "p,";
+            EXPECT_EQ(JoinedLog(), ran + c.ran);
+            EXPECT_EQ(ListNames(), c.left);
+            // What stands is what Add and Remove find, by the index on a
+            // long list; what left is not found.
+            for (const char* name : {"A", "B", "C", "RemoveB", "AddC", "RunAgain", "P"})
+            {
+                auto* probe = ro2ded::New<EventDelegate>(m_Probe, Text(name));
+                const std::string names = "," + ListNames() + ",";
+                EXPECT_EQ(EventDelegate::Remove(m_List, probe),
+                          names.find("," + std::string(name) + ",") != std::string::npos)
+                    << name;
+            }
+        }
 }
 
 TEST_F(EventDelegateTest, ThrowingCallbackIsLoggedAndTheRestRun)
