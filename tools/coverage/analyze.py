@@ -36,15 +36,17 @@ parameters in a class of its own hierarchy (the two classes share a base
 class whose table holds that method or a pure slot).
 
 A thunk the table holds for an override of a second base's method stands
-for a call through that base, which the profile never records by name: the
-override counts as reached through the thunk when it is a destructor the game
-runs, when a non-test indirect call went to it, or when a non-test call site
-went to a method of its name and parameters in a class that has one of those
-second bases on its primary line (a class whose table holds the method at
-that base's own slot, so that a call through the base to it is recorded by
-name). Calls recorded from tests say nothing of calls through the thunk, and
-a class that holds the method only through a thunk of its own is no evidence:
-a call recorded by name there came through the class's primary line.
+for a call through that base, which the profile records with no target name:
+the override counts as reached through the thunk when it is a destructor the
+game runs, when a non-test indirect call went to it, when a non-test call
+site went to a method of its name and parameters in a class that has one of
+those second bases on its primary line (a class whose table holds the method
+at that base's own slot, so that a call through the base to it is recorded by
+name), or when an executed line of a non-test function whose indirect calls
+went to a target without a name names the method of one of those bases.
+Calls recorded from tests say nothing of calls through the thunk, and a class
+that holds the method only through a thunk of its own is no evidence: a call
+recorded by name there came through the class's primary line.
 """
 import argparse
 import bisect
@@ -265,6 +267,21 @@ def demangle(functions):
         fn.parameters = name[len(fn.display):]
 
 
+def usr_method(usr):
+    """'c:@N@ns@S@Foo@F@bar#...' -> ('N2ns3FooE', 'bar'), the class as its
+    table's name gives it; None for a method of a template or of a local
+    class."""
+    scope, _, rest = usr.partition("@F@")
+    parts = scope.split("@")[1:]
+    if len(parts) < 2 or len(parts) % 2 or any(k not in ("N", "S") for k in parts[0::2]):
+        return None
+    names = parts[1::2]
+    if names[-1] == "" or parts[-2] != "S":
+        return None
+    mangled = "".join(f"{len(n)}{n}" for n in names)
+    return (mangled if len(names) == 1 else f"N{mangled}E"), re.split(r"[#<]", rest)[0]
+
+
 def read_index(path):
     defs = []  # (usr, kind, file, line, col)
     refs = []  # (usr, file, line, col, parent usr, parent kind, role)
@@ -468,13 +485,18 @@ class Hierarchy:
                 return True
         return False
 
+    def second_bases(self, cls, slot):
+        """The bases of cls beside its primary line that declare the slot:
+        those a call through which goes to a thunk of cls's table."""
+        return {base for base in self.ancestors(cls) - self.primary_line(cls) if self.holds(base, slot)}
+
     def dispatched_through_thunk(self, fn, cls, indirect):
         """Whether a non-test call site could have gone to fn through the
         thunk cls's table holds: it went to a method of fn's slot in a class
         whose primary line holds one of cls's second bases that declare the
         slot (a class whose own table serves calls through that base)."""
         slot = self.slot(fn)
-        second = {base for base in self.ancestors(cls) - self.primary_line(cls) if self.holds(base, slot)}
+        second = self.second_bases(cls, slot)
         if not second:
             return False
         for target in self._targets_by_slot(indirect).get(slot, ()):
@@ -519,6 +541,7 @@ class Analysis:
         self._naming = {}
         self.reached_tables = self.follow_tables(refs)
         self.hierarchy = Hierarchy(cov, self.edges, objects[2])
+        self.named_at_nameless = self.methods_named_at_nameless(refs, calls.nameless)
         self.object_reach = self.walk_objects()
         # What the walk reached by the name match alone of an override held
         # in a table (a non-test indirect call into any method of its name
@@ -544,6 +567,25 @@ class Analysis:
             reached.add(usr)
             work.extend(r.target for r in by_parent.get(usr, ()))
         return reached
+
+    def methods_named_at_nameless(self, refs, nameless):
+        """(class, method name) of the methods that an executed line of a
+        non-test function names, where that function's indirect calls went
+        to a target the profile has no name for: a call through a second
+        base goes to a thunk, which has none."""
+        callers = defaultdict(list)  # file -> (start, end) of such functions
+        for key, _, _ in nameless:
+            fn = self.cov.functions[key]
+            callers[fn.file].append((fn.start, fn.end))
+        out = set()
+        for r in refs:
+            if not r.in_code or not r.suite or r.file not in callers or "@F@" not in r.target:
+                continue
+            if any(s <= (r.line, r.col) <= e for s, e in callers[r.file]):
+                method = usr_method(r.target)
+                if method is not None:
+                    out.add(method)
+        return out
 
     def naming(self, fn):
         """The non-test references that name fn."""
@@ -595,8 +637,10 @@ class Analysis:
         # name), or, with no record of it in the value profile, a non-test
         # call site went to the method in a class of its own hierarchy.
         # Recorded calls from tests alone are no evidence. Through a thunk,
-        # the call site must have gone to the method through one of the
-        # thunk's second bases. Rule "name" is the older rule: any non-test
+        # a non-test call site must have gone to the method through one of
+        # the thunk's second bases (a recorded call to a class of that base's
+        # primary line, or a line naming the base's method in a function
+        # whose calls went to targets without a name). Rule "name" is the older rule: any non-test
         # indirect call into a method of that name and parameters, and
         # whatever a thunk holds; "any thunk" the evidence rule with whatever
         # a thunk holds counted.
@@ -633,8 +677,11 @@ class Analysis:
             answer = decided.get((key, cls))
             if answer is None:
                 fn = cov.functions[key]
-                answer = ((method_name(fn.display) == "~" and fn.game > 0) or key in self.indirect
-                          or hierarchy.dispatched_through_thunk(fn, cls, self.indirect))
+                name = method_name(fn.display)
+                answer = ((name == "~" and fn.game > 0) or key in self.indirect
+                          or hierarchy.dispatched_through_thunk(fn, cls, self.indirect)
+                          or any((base, name) in self.named_at_nameless
+                                 for base in hierarchy.second_bases(cls, hierarchy.slot(fn))))
                 decided[(key, cls)] = answer
             return answer
         names_of = defaultdict(list)
