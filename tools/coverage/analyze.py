@@ -640,10 +640,10 @@ class Analysis:
         # a non-test call site must have gone to the method through one of
         # the thunk's second bases (a recorded call to a class of that base's
         # primary line, or a line naming the base's method in a function
-        # whose calls went to targets without a name). Rule "name" is the older rule: any non-test
-        # indirect call into a method of that name and parameters, and
-        # whatever a thunk holds; "any thunk" the evidence rule with whatever
-        # a thunk holds counted.
+        # whose calls went to targets without a name). Rule "name" is the
+        # older rule: any non-test indirect call into a method of that name
+        # and parameters, and whatever a thunk holds; "any thunk" the
+        # evidence rule with whatever a thunk holds counted.
         hierarchy = self.hierarchy
         dispatched = {hierarchy.slot(cov.functions[k]) for k in self.indirect}
         thunked = set(hierarchy.thunk_target.values()) if rule != "evidence" else set()
@@ -684,6 +684,7 @@ class Analysis:
                                  for base in hierarchy.second_bases(cls, hierarchy.slot(fn))))
                 decided[(key, cls)] = answer
             return answer
+
         names_of = defaultdict(list)
         for name, key in cov.by_name.items():
             names_of[key].append(name)
