@@ -3,7 +3,12 @@
 checks which overrides held in virtual tables it counts as reached from
 non-test code: only on evidence from non-test code (a recorded call into the
 override's own hierarchy, or a destructor the game runs), never on a test's
-recorded calls or a method of the same name in an unrelated class.
+recorded calls or a method of the same name in an unrelated class. An
+override a thunk holds for a second base counts through the thunk only where
+a non-test call site went to the method in a class whose primary line holds
+that base (not in one that holds the base beside its primary line as well),
+or where an executed line naming the base's method is in a non-test function
+whose calls went to a target the profile has no name for.
 
     python3 CoverageTableRuleTest.py tools/coverage/analyze.py
 
@@ -33,6 +38,18 @@ FUNCTIONS = {
     "_ZN1GD2Ev": (ENGINE, 80, 1, 0),  # G : Base, a destructor only the suite runs
     "_ZN1P1fEv": (ENGINE, 90, 1, 0),  # P : Q, a recorded target of the engine
     "_ZN1K1fEv": (ENGINE, 100, 1, 0),  # K : Q, no record; Q's table has no f
+    # Prim first, a second base beside it: the override is held directly and
+    # through a thunk for the second base.
+    "_ZNK1M1mEv": (ENGINE, 110, 1, 0),  # M : Prim, Sec; recorded calls from a test only
+    "_ZNK1R1mEv": (ENGINE, 120, 1, 0),  # R : Prim, Sec; a recorded target of the engine
+    "_ZN1N1nEv": (ENGINE, 130, 1, 0),  # N : Prim, Sec2; recorded calls from a test only
+    "_ZN1J1nEv": (ENGINE, 140, 1, 0),  # J : Sec2 alone, a recorded target of the engine
+    "_ZN1WD2Ev": (ENGINE, 150, 1, 1),  # W : Prim, Sec, a destructor the game runs
+    "_ZN1VD2Ev": (ENGINE, 160, 1, 0),  # V : Prim, Sec, a destructor only the suite runs
+    # The engine's line naming Sec3::u ran, and one of its calls went to a
+    # target the profile has no name for (a thunk).
+    "_ZN1U1uEv": (ENGINE, 170, 1, 0),  # U : Prim, Sec3; no record
+    "_ZN1T1uEv": (ENGINE, 180, 1, 0),  # T : Prim, Sec4; no record; the line naming Sec4::u never ran
     "_Z8testcasev": (TESTS, 1, 1, 0),
 }
 
@@ -48,30 +65,67 @@ TABLES = {
     "_ZTV1Q": ["_ZN1Q1hEv"],
     "_ZTV1P": ["_ZN1P1fEv", "_ZN1Q1hEv"],
     "_ZTV1K": ["_ZN1K1fEv", "_ZN1Q1hEv"],
+    "_ZTV4Prim": ["_ZN4PrimD0Ev"],
+    "_ZTV3Sec": ["__cxa_pure_virtual"],
+    "_ZTV4Sec2": ["__cxa_pure_virtual"],
+    "_ZTV1M": ["_ZNK1M1mEv", "_ZThn8_NK1M1mEv"],
+    "_ZTV1R": ["_ZNK1R1mEv", "_ZThn8_NK1R1mEv"],
+    "_ZTV1N": ["_ZN1N1nEv", "_ZThn8_N1N1nEv"],
+    "_ZTV1J": ["_ZN1J1nEv"],
+    "_ZTV1W": ["_ZN1WD1Ev", "_ZN1WD0Ev", "_ZThn8_N1WD1Ev", "_ZThn8_N1WD0Ev"],
+    "_ZTV1V": ["_ZN1VD1Ev", "_ZN1VD0Ev", "_ZThn8_N1VD1Ev", "_ZThn8_N1VD0Ev"],
+    "_ZTV4Sec3": ["__cxa_pure_virtual"],
+    "_ZTV4Sec4": ["__cxa_pure_virtual"],
+    "_ZTV1U": ["_ZN1U1uEv", "_ZThn8_N1U1uEv"],
+    "_ZTV1T": ["_ZN1T1uEv", "_ZThn8_N1T1uEv"],
 }
-BASES = {"A": "4Base", "B": "4Base", "D": "4Base", "E": "4Base", "F": "4Base", "G": "4Base", "P": "1Q", "K": "1Q"}
+# thunk -> the override it calls ("_ZThn8_N1N1nEv" -> "_ZN1N1nEv")
+THUNKS = {thunk: "_Z" + thunk[len("_ZThn8_"):] for targets in TABLES.values() for thunk in targets
+          if thunk.startswith("_ZThn8_")}
+# class -> its bases and their offsets in it
+BASES = {"A": {"4Base": 0}, "B": {"4Base": 0}, "D": {"4Base": 0}, "E": {"4Base": 0}, "F": {"4Base": 0},
+         "G": {"4Base": 0}, "P": {"1Q": 0}, "K": {"1Q": 0}, "M": {"4Prim": 0, "3Sec": 8},
+         "R": {"4Prim": 0, "3Sec": 8}, "N": {"4Prim": 0, "4Sec2": 8}, "J": {"4Sec2": 0},
+         "W": {"4Prim": 0, "3Sec": 8}, "V": {"4Prim": 0, "3Sec": 8}, "U": {"4Prim": 0, "4Sec3": 8},
+         "T": {"4Prim": 0, "4Sec4": 8}}
+# What the source names: the engine calls u through a Sec3 on line 11, and
+# through a Sec4 in a branch of that line that never ran.
+INDEX = [("R", "c:@S@Sec3@F@u#", "c++-instance-method", ENGINE, "11", "5", "c:@F@engine#", "function", "ref call"),
+         ("R", "c:@S@Sec4@F@u#", "c++-instance-method", ENGINE, "11", "25", "c:@F@engine#", "function", "ref call")]
+UNRUN_BRANCHES = {"_Z6enginev": [[11, 20, 11, 40, 0, 0, 0, 0]]}
 
 INDIRECT = """Counters:
   _Z6enginev:
     Hash: 0x0000000000000001
     Counters: 1
-    Indirect Call Site Count: 3
+    Indirect Call Site Count: 6
     Indirect Target Results:
 \t[  0, _ZN1A1fEv,          3 ] (100.00%)
 \t[  1, _ZN1E1gEv,          2 ] (100.00%)
 \t[  2, _ZN1P1fEv,          1 ] (100.00%)
+\t[  3, _ZNK1R1mEv,         5 ] (100.00%)
+\t[  4, _ZN1J1nEv,          6 ] (100.00%)
+\t[  5, ,                  7 ] (100.00%)
   _Z8testcasev:
     Hash: 0x0000000000000002
     Counters: 1
-    Indirect Call Site Count: 1
+    Indirect Call Site Count: 3
     Indirect Target Results:
 \t[  0, _ZN1D1gEv,          4 ] (100.00%)
+\t[  1, _ZNK1M1mEv,         2 ] (100.00%)
+\t[  2, _ZN1N1nEv,          2 ] (100.00%)
 """
 
 # Listed as run only from tests, and of those the ones the older rule (any
 # non-test call into a method of the same name and parameters) counted.
-LISTED = {"C::f", "D::g", "G::~G", "K::f"}
-MOVED = 3  # C::f, D::g, K::f: the older rule never counted a destructor without a call
+# M::m: the engine's only call into m went to R, whose second base Sec is not
+# on its primary line (that call came through Prim's side). N::n counts: the
+# engine called n through Sec2 on J. V's destructor runs only in the suite.
+# U::u counts through Sec3's thunk; T::u does not.
+LISTED = {"C::f", "D::g", "G::~G", "K::f", "M::m", "V::~V", "T::u"}
+# C::f, D::g, K::f, and M::m, V::~V, T::u, which a thunk holds: the older rule
+# counted whatever a thunk holds and never a destructor without a call.
+MOVED = 6
 
 
 def export(root, run):
@@ -79,7 +133,7 @@ def export(root, run):
     for name, (path, line, suite, game) in FUNCTIONS.items():
         count = suite if run == "suite" else game
         functions.append({"name": name, "count": count, "filenames": [os.path.join(root, path)],
-                          "regions": [[line, 1, line + 2, 1, count, 0, 0, 0]]})
+                          "regions": [[line, 1, line + 2, 1, count, 0, 0, 0]] + UNRUN_BRANCHES.get(name, [])})
     files = [{"filename": os.path.join(root, ENGINE), "summary": {"lines": {"count": 33, "covered": 30}}}]
     return {"data": [{"files": files, "functions": functions}]}
 
@@ -90,10 +144,13 @@ def write_fixture(folder, root):
             json.dump(export(root, run), f)
     with open(os.path.join(folder, "suite-ic.txt"), "w") as f:
         f.write(INDIRECT)
-    open(os.path.join(folder, "index.tsv"), "w").close()
+    with open(os.path.join(folder, "index.tsv"), "w") as f:
+        f.writelines("\t".join(r) + "\n" for r in INDEX)
     rows = [("main", "_Z6enginev", "F")] + [("main", table, "O") for table in TABLES]
     rows += [(table, target, "F") for table, targets in TABLES.items() for target in targets]
-    rows += [(f"_ZTI1{cls}", f"_ZTI{base}", "O") for cls, base in BASES.items()]
+    rows += [(thunk, target, "F") for thunk, target in THUNKS.items()]
+    rows += [(f"_ZTI1{cls}", f"_ZTI{base}", "O", str(offset)) for cls, bases in BASES.items()
+             for base, offset in bases.items()]
     with open(os.path.join(folder, "objects.tsv"), "w") as f:
         f.writelines("\t".join(r) + "\n" for r in rows)
 
@@ -125,10 +182,11 @@ def main():
         if rows.get("src/", {}).get("moved_by_table_rule") != str(MOVED):
             failures.append(f"folders.tsv: {rows.get('src/')}, want {MOVED} moved")
         report = open(os.path.join(out, "report.txt")).read()
-        want = (f"Virtual tables: {MOVED} functions the name match alone would count as reached are run only "
-                "from tests: 1 overrides whose recorded indirect calls all came from tests, 2 overrides")
-        if want not in report:
-            failures.append(f"report.txt has no line starting {want!r}:\n{report}")
+        for want in (f"Virtual tables: {MOVED} functions the name match alone would count as reached are run "
+                     "only from tests: 2 overrides whose recorded indirect calls all came from tests, 4 overrides",
+                     "Of all run only from tests, 3 would count as reached if whatever a thunk holds counted"):
+            if want not in report:
+                failures.append(f"report.txt has no {want!r}:\n{report}")
         for failure in failures:
             print("FAIL:", failure)
         return 1 if failures else 0

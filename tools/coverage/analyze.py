@@ -29,12 +29,24 @@ in the suite:
 Otherwise it is run only from tests.
 
 An override the walk finds in a virtual table counts as reached through it
-when a thunk of the table holds it (the profile never names a thunk as a
-target), or it is a destructor the game runs; else not when the value
-profile recorded indirect calls into it from test code only; else, with no
-record of it at all, only when a non-test call site went to a method of its
-name and parameters in a class of its own hierarchy (the two classes share a
-base class whose table holds that method or a pure slot).
+when it is a destructor the game runs; else not when the value profile
+recorded indirect calls into it from test code only; else, with no record of
+it at all, only when a non-test call site went to a method of its name and
+parameters in a class of its own hierarchy (the two classes share a base
+class whose table holds that method or a pure slot).
+
+A thunk the table holds for an override of a second base's method stands
+for a call through that base, which the profile records with no target name:
+the override counts as reached through the thunk when it is a destructor the
+game runs, when a non-test indirect call went to it, when a non-test call
+site went to a method of its name and parameters in a class that has one of
+those second bases on its primary line (a class whose table holds the method
+at that base's own slot, so that a call through the base to it is recorded by
+name), or when an executed line of a non-test function whose indirect calls
+went to a target without a name names the method of one of those bases.
+Calls recorded from tests say nothing of calls through the thunk, and a class
+that holds the method only through a thunk of its own is no evidence: a call
+recorded by name there came through the class's primary line.
 """
 import argparse
 import bisect
@@ -59,7 +71,8 @@ CODE = 0  # llvm-cov's kind of a code region
 STATIC_INIT = re.compile(r"_GLOBAL__sub_I_|__cxx_global_var_init")
 # A virtual table; a thunk it holds for an override of a second base's method
 # (the profile never names a thunk as an indirect call's target); a class's
-# type information, which names its base classes' (tools/coverage/objects.py).
+# type information, which names its base classes' with their offsets
+# (tools/coverage/objects.py).
 VIRTUAL_TABLE = re.compile(r"_ZTV")
 THUNK = re.compile(r"_ZT[hvc]")
 TYPE_INFO = re.compile(r"_ZTI")
@@ -254,6 +267,21 @@ def demangle(functions):
         fn.parameters = name[len(fn.display):]
 
 
+def usr_method(usr):
+    """'c:@N@ns@S@Foo@F@bar#...' -> ('N2ns3FooE', 'bar'), the class as its
+    table's name gives it; None for a method of a template or of a local
+    class."""
+    scope, _, rest = usr.partition("@F@")
+    parts = scope.split("@")[1:]
+    if len(parts) < 2 or len(parts) % 2 or any(k not in ("N", "S") for k in parts[0::2]):
+        return None
+    names = parts[1::2]
+    if names[-1] == "" or parts[-2] != "S":
+        return None
+    mangled = "".join(f"{len(n)}{n}" for n in names)
+    return (mangled if len(names) == 1 else f"N{mangled}E"), re.split(r"[#<]", rest)[0]
+
+
 def read_index(path):
     defs = []  # (usr, kind, file, line, col)
     refs = []  # (usr, file, line, col, parent usr, parent kind, role)
@@ -374,13 +402,14 @@ class Hierarchy:
     and type information: which tables hold a function, the base classes of
     each class, and which methods (name and parameters) each table holds."""
 
-    def __init__(self, cov, edges):
+    def __init__(self, cov, edges, base_offsets):
         self.cov = cov
         self.classes_of = defaultdict(set)  # function key -> classes whose table holds it
         self.slots = defaultdict(set)  # class -> the slots its table holds
         self.pure = set()  # classes whose table holds a pure slot
         self.tables = set()
         self.bases = defaultdict(set)
+        self.thunk_target = {}  # thunk -> the function key it adjusts `this` for
         for src, dsts in edges.items():
             kind = src.split(":")[-1][:4]
             if kind == "_ZTV":
@@ -396,7 +425,18 @@ class Hierarchy:
             elif kind == "_ZTI":
                 cls = self.class_of(src)
                 self.bases[cls].update(self.class_of(d) for d in dsts if TYPE_INFO.match(d.split(":")[-1]))
+            elif THUNK.match(src.split(":")[-1]):
+                targets = [cov.by_name[d] for d in dsts if d in cov.by_name]
+                if len(targets) == 1:
+                    self.thunk_target[src] = targets[0]
+        # The primary base: the one at offset 0 that has a table (an empty
+        # base may share the offset).
+        self.primary = {}
+        for (cls, base), offset in base_offsets.items():
+            if offset == "0" and (base in self.tables or cls not in self.primary):
+                self.primary[cls] = base
         self._ancestors = {}
+        self._primary_line = {}
 
     @staticmethod
     def class_of(symbol):
@@ -422,12 +462,49 @@ class Hierarchy:
             self._ancestors[cls] = out
         return out
 
+    def primary_line(self, cls):
+        """cls and its primary base, that one's, and so on: the classes a
+        pointer to whose subobject holds cls's own table."""
+        out = self._primary_line.get(cls)
+        if out is None:
+            out, c = [], cls
+            while c is not None and c not in out:
+                out.append(c)
+                c = self.primary.get(c)
+            out = self._primary_line[cls] = set(out)
+        return out
+
+    def holds(self, base, slot):
+        return slot in self.slots.get(base, ()) or base in self.pure or base not in self.tables
+
     def related(self, a, b, slot):
         """Whether classes a and b share a base (themselves included) whose
         table holds the slot or a pure one, or that has no table here."""
         for base in self.ancestors(a) & self.ancestors(b):
-            if slot in self.slots.get(base, ()) or base in self.pure or base not in self.tables:
+            if self.holds(base, slot):
                 return True
+        return False
+
+    def second_bases(self, cls, slot):
+        """The bases of cls beside its primary line that declare the slot:
+        those a call through which goes to a thunk of cls's table."""
+        return {base for base in self.ancestors(cls) - self.primary_line(cls) if self.holds(base, slot)}
+
+    def dispatched_through_thunk(self, fn, cls, indirect):
+        """Whether a non-test call site could have gone to fn through the
+        thunk cls's table holds: it went to a method of fn's slot in a class
+        whose primary line holds one of cls's second bases that declare the
+        slot (a class whose own table serves calls through that base)."""
+        slot = self.slot(fn)
+        second = self.second_bases(cls, slot)
+        if not second:
+            return False
+        for target in self._targets_by_slot(indirect).get(slot, ()):
+            if target == fn.key:
+                continue
+            for theirs in self.classes_of.get(target, ()):
+                if self.primary_line(theirs) & second:
+                    return True
         return False
 
     def dispatched_within(self, fn, indirect):
@@ -454,7 +531,7 @@ class Hierarchy:
 class Analysis:
     def __init__(self, cov, refs, calls, usr_key, objects):
         self.cov = cov
-        self.edges, self.object_calls = objects
+        self.edges, self.object_calls = objects[:2]
         self.refs_to = defaultdict(list)  # target usr -> references
         for r in refs:
             self.refs_to[r.target].append(r)
@@ -463,13 +540,16 @@ class Analysis:
         self.usr_key = usr_key
         self._naming = {}
         self.reached_tables = self.follow_tables(refs)
-        self.hierarchy = Hierarchy(cov, self.edges)
+        self.hierarchy = Hierarchy(cov, self.edges, objects[2])
+        self.named_at_nameless = self.methods_named_at_nameless(refs, calls.nameless)
         self.object_reach = self.walk_objects()
         # What the walk reached by the name match alone of an override held
         # in a table (a non-test indirect call into any method of its name
         # and parameters): the rule before the evidence rule, for the count
-        # of the rows that moved.
-        self.object_reach_by_name = self.walk_objects(by_name=True)
+        # of the rows that moved; and by the evidence rule with whatever a
+        # thunk holds counted, for the count of those the thunks' rule moved.
+        self.object_reach_by_name = self.walk_objects(rule="name")
+        self.object_reach_any_thunk = self.walk_objects(rule="any thunk")
 
     def follow_tables(self, refs):
         """Tables (variables) a non-test line that ran reaches, directly or
@@ -487,6 +567,25 @@ class Analysis:
             reached.add(usr)
             work.extend(r.target for r in by_parent.get(usr, ()))
         return reached
+
+    def methods_named_at_nameless(self, refs, nameless):
+        """(class, method name) of the methods that an executed line of a
+        non-test function names, where that function's indirect calls went
+        to a target the profile has no name for: a call through a second
+        base goes to a thunk, which has none."""
+        callers = defaultdict(list)  # file -> (start, end) of such functions
+        for key, _, _ in nameless:
+            fn = self.cov.functions[key]
+            callers[fn.file].append((fn.start, fn.end))
+        out = set()
+        for r in refs:
+            if not r.in_code or not r.suite or r.file not in callers or "@F@" not in r.target:
+                continue
+            if any(s <= (r.line, r.col) <= e for s, e in callers[r.file]):
+                method = usr_method(r.target)
+                if method is not None:
+                    out.add(method)
+        return out
 
     def naming(self, fn):
         """The non-test references that name fn."""
@@ -517,7 +616,7 @@ class Analysis:
             return "program entry"
         return None
 
-    def walk_objects(self, by_name=False):
+    def walk_objects(self, rule="evidence"):
         """Function key -> the function (key) or static initialiser (name)
         whose object code reached it: directly, or through data (tables,
         slots, virtual tables) and code from outside the repository (the
@@ -533,19 +632,21 @@ class Analysis:
         one, that line's count decides."""
         cov = self.cov
         # An override held in a virtual table counts as reached through it
-        # only on evidence from non-test code (the module's description): a
-        # thunk of the table holds it, the game runs it (a destructor: a
-        # deleting destructor carries no profile name), or, with no record of
-        # it in the value profile, a non-test call site went to the method in
-        # a class of its own hierarchy. Recorded calls from tests alone are
-        # no evidence. With by_name, the older rule: any non-test indirect
-        # call into a method of that name and parameters.
+        # only on evidence from non-test code (the module's description): the
+        # game runs it (a destructor: a deleting destructor carries no profile
+        # name), or, with no record of it in the value profile, a non-test
+        # call site went to the method in a class of its own hierarchy.
+        # Recorded calls from tests alone are no evidence. Through a thunk,
+        # a non-test call site must have gone to the method through one of
+        # the thunk's second bases (a recorded call to a class of that base's
+        # primary line, or a line naming the base's method in a function
+        # whose calls went to targets without a name). Rule "name" is the
+        # older rule: any non-test indirect call into a method of that name
+        # and parameters, and whatever a thunk holds; "any thunk" the
+        # evidence rule with whatever a thunk holds counted.
         hierarchy = self.hierarchy
         dispatched = {hierarchy.slot(cov.functions[k]) for k in self.indirect}
-        thunked = set()
-        for src, dsts in self.edges.items():
-            if THUNK.match(src.split(":")[-1]):
-                thunked.update(cov.by_name[d] for d in dsts if d in cov.by_name)
+        thunked = set(hierarchy.thunk_target.values()) if rule != "evidence" else set()
 
         decided = {}
 
@@ -555,7 +656,7 @@ class Analysis:
             if answer is None:
                 if fn.key in thunked:
                     answer = True
-                elif by_name:
+                elif rule == "name":
                     answer = hierarchy.slot(fn) in dispatched
                 elif method_name(fn.display) == "~" and fn.game > 0:
                     answer = True
@@ -565,6 +666,25 @@ class Analysis:
                     answer = hierarchy.dispatched_within(fn, self.indirect)
                 decided[fn.key] = answer
             return answer
+
+        def through_thunk(thunk, table):
+            if rule != "evidence":
+                return True
+            key = hierarchy.thunk_target.get(thunk)
+            if key is None:
+                return True  # a thunk into code outside the profiles
+            cls = hierarchy.class_of(table)
+            answer = decided.get((key, cls))
+            if answer is None:
+                fn = cov.functions[key]
+                name = method_name(fn.display)
+                answer = ((name == "~" and fn.game > 0) or key in self.indirect
+                          or hierarchy.dispatched_through_thunk(fn, cls, self.indirect)
+                          or any((base, name) in self.named_at_nameless
+                                 for base in hierarchy.second_bases(cls, hierarchy.slot(fn))))
+                decided[(key, cls)] = answer
+            return answer
+
         names_of = defaultdict(list)
         for name, key in cov.by_name.items():
             names_of[key].append(name)
@@ -595,6 +715,9 @@ class Analysis:
                     seen.add(dst)
                     target = cov.by_name.get(dst)
                     if target is None:
+                        if in_table and THUNK.match(dst.split(":")[-1]) and not through_thunk(dst, node):
+                            seen.discard(dst)  # another table may hold it
+                            continue
                         if dst not in cov.test_names:
                             stack.append(dst)
                         continue
@@ -612,12 +735,13 @@ class Analysis:
                         work.extend((name, target) for name in names_of[target])
         return reached
 
-    def reached_by(self, fn, by_name=False):
+    def reached_by(self, fn, rule="evidence"):
         """How non-test code reached fn in the suite (None: it did not)."""
         how = self.reached_in_source(fn)
         if how is not None:
             return how
-        via = (self.object_reach_by_name if by_name else self.object_reach).get(fn.key)
+        via = {"evidence": self.object_reach, "name": self.object_reach_by_name,
+               "any thunk": self.object_reach_any_thunk}[rule].get(fn.key)
         if via is None:
             return None
         if isinstance(via, str):
@@ -627,18 +751,23 @@ class Analysis:
 
 def object_edges(cov, path):
     """(What the object code names: name -> the names it refers to;
-    function key -> the keys its object code names directly)."""
+    function key -> the keys its object code names directly; a class's base
+    -> its offset in the class)."""
     edges = defaultdict(list)
+    base_offsets = {}  # (class, base) -> the base's offset ("v": virtual)
     with open(path) as f:
         for line in f:
-            src, dst, _ = line.rstrip("\n").split("\t")
+            row = line.rstrip("\n").split("\t")
+            src, dst = row[0], row[1]
             edges[src].append(dst)
+            if len(row) > 3:
+                base_offsets[(Hierarchy.class_of(src), Hierarchy.class_of(dst))] = row[3]
     direct = defaultdict(set)
     for src, dsts in edges.items():
         key = cov.by_name.get(src)
         if key is not None:
             direct[key].update(cov.by_name[d] for d in dsts if d in cov.by_name)
-    return edges, direct
+    return edges, direct, base_offsets
 
 
 class Reasons:
@@ -785,7 +914,7 @@ def main():
     functions = sorted(cov.counted(), key=lambda fn: fn.key)
     never, only_tests, caller_never = [], [], []
     table = defaultdict(lambda: [0] * 7)
-    moved_from_tests = moved_unrecorded = moved_beyond = 0
+    moved_from_tests = moved_unrecorded = moved_beyond = moved_by_thunks = 0
     unexplained = defaultdict(lambda: [0, 0])  # folder -> never run, run only from tests: without a reason
     for fn in functions:
         row = table[folder_of(fn.file)]
@@ -807,7 +936,7 @@ def main():
                 row[5] += 1
                 caller_never.append((fn, names))
             # Reached by the older rule's name match of a table's override.
-            if analysis.reached_by(fn, by_name=True) is not None:
+            if analysis.reached_by(fn, rule="name") is not None:
                 row[6] += 1
                 if fn.key not in analysis.hierarchy.classes_of:
                     moved_beyond += 1
@@ -815,6 +944,9 @@ def main():
                     moved_from_tests += 1
                 else:
                     moved_unrecorded += 1
+            # Reached when whatever a thunk holds counts.
+            if analysis.reached_by(fn, rule="any thunk") is not None:
+                moved_by_thunks += 1
 
     os.makedirs(os.path.dirname(os.path.abspath(folders_path)), exist_ok=True)
     header = ["folder", "functions", "run_by_suite", "run_by_game", "never_run", "run_only_from_tests",
@@ -894,7 +1026,10 @@ def main():
         out.write(f"Virtual tables: {total[7]} functions the name match alone would count as reached are run only "
                   f"from tests: {moved_from_tests} overrides whose recorded indirect calls all came from tests, "
                   f"{moved_unrecorded} overrides without a record and with no non-test call site into a class of "
-                  f"their own hierarchy, {moved_beyond} functions only such overrides reach.\n")
+                  f"their own hierarchy, {moved_beyond} functions only such overrides reach. Of all run only from "
+                  f"tests, {moved_by_thunks} would count as reached if whatever a thunk holds counted: overrides "
+                  "a thunk holds for a second base whose hierarchy no non-test call site went to, and the "
+                  "functions only those reach.\n")
         counted = {}
         for rr in rules:
             counted[rr[4].split(" (")[0]] = counted.get(rr[4].split(" (")[0], 0) + 1

@@ -6,7 +6,9 @@ Writes one row per distinct reference, "<from> <to> <kind of to>" (F: a
 function, O: data, ?: undefined here), by the names the profiles use: a
 local symbol carries its unit's file name ("unit.cpp:_ZL..."). A class's
 type information appears only with the type information of its base classes,
-which is how the analysis knows a hierarchy. A template's
+which is how the analysis knows a hierarchy; those rows carry a fourth
+column, the base's offset in the class ("v": a virtual base), which tells the
+primary base (offset 0) from the others. A template's
 instantiation calls what its arguments name even where the source's names
 are dependent; a compiler-made call (a destructor at the end of a scope, a
 member's constructor) is a call here too.
@@ -90,8 +92,21 @@ def read_object(path):
         for j in range(i, max(i - 8, -1), -1):
             value, sz, name, kind = lst[j]
             if offset < value + max(sz, 1):
-                return name, kind
+                return name, kind, value, sz
         return None
+
+    def base_offset(section, start, size, offset):
+        """The offset in its class of the base whose type information the
+        word at offset names, in the class's type information at start: 0
+        for a class of one base at offset 0 (its pointer right after the
+        name), else the word after the pointer (offset << 8, bit 0 set for a
+        virtual base)."""
+        if offset - start == 16:
+            return "0"
+        if offset + 16 > start + size:  # not a class's (a pointer's, say)
+            return "?"
+        flags, = struct.unpack_from("<q", data, secs[section][2] + offset + 8)
+        return "v" if flags & 1 else str(flags >> 8)
 
     rows = set()
     for sname, stype, soff, ssize, _, target in secs:
@@ -111,7 +126,7 @@ def read_object(path):
                 hit = holder(shndx, at)
                 if hit is None:
                     continue
-                name, kind = hit
+                name, kind = hit[:2]
             elif shndx == 0:
                 kind = None
             if not name or name == src[0]:
@@ -123,7 +138,10 @@ def read_object(path):
                     continue
             elif name.split(":")[-1].startswith(SKIP_SYMBOLS):
                 continue
-            rows.add((src[0], name, {STT_FUNC: "F", STT_OBJECT: "O"}.get(kind, "?")))
+            row = (src[0], name, {STT_FUNC: "F", STT_OBJECT: "O"}.get(kind, "?"))
+            if type_info:
+                row += (base_offset(target, src[2], src[3], r_offset),)
+            rows.add(row)
     return rows
 
 

@@ -21,6 +21,7 @@
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/CopySerialized.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/audio/tests/KitTestAudio.h"
@@ -308,26 +309,35 @@ TEST_F(FilterWorld, ConsistencyClampsWhileLoadsAndScriptValuesReachTheKitUnchang
     EXPECT_EQ(2u, echo->m_Delay);
     EXPECT_EQ(2.0f, Param(echo->GetDSP(), 0));
 
+    // Values copied into a live filter (Object::CopySerialized, as the
+    // engine copies one object's settings into another) are clamped by the
+    // consistency check that follows the copy.
+    GameObject* stored = MakeObject("Stored");
+    AudioChorusFilter* chorusFrom = AddFilter<AudioChorusFilter>(stored);
+    AudioEchoFilter* echoFrom = AddFilter<AudioEchoFilter>(stored);
+    AudioHighPassFilter* highPassFrom = AddFilter<AudioHighPassFilter>(stored);
+    AudioReverbFilter* reverbFrom = AddFilter<AudioReverbFilter>(stored);
     struct Case
     {
+        float* from;
         float* field;
         float stored;
         float afterCheck;
     };
     const Case cases[] = {
-        {&chorus->m_Delay, 0.0f, 0.1f},
-        {&chorus->m_Rate, 25.0f, 20.0f},
-        {&highPass->m_CutoffFrequency, 5.0f, 10.0f},
-        {&highPass->m_HighpassResonanceQ, 0.5f, 1.0f},
-        {&reverb->m_LFReference, 50000.0f, 10000.0f},
-        {&reverb->m_ReflectionsDelay, 5.0f, 5.0f},
-        {&chorus->m_Depth, std::nanf(""), std::nanf("")},
+        {&chorusFrom->m_Delay, &chorus->m_Delay, 0.0f, 0.1f},
+        {&chorusFrom->m_Rate, &chorus->m_Rate, 25.0f, 20.0f},
+        {&highPassFrom->m_CutoffFrequency, &highPass->m_CutoffFrequency, 5.0f, 10.0f},
+        {&highPassFrom->m_HighpassResonanceQ, &highPass->m_HighpassResonanceQ, 0.5f, 1.0f},
+        {&reverbFrom->m_LFReference, &reverb->m_LFReference, 50000.0f, 10000.0f},
+        {&reverbFrom->m_ReflectionsDelay, &reverb->m_ReflectionsDelay, 5.0f, 5.0f},
+        {&chorusFrom->m_Depth, &chorus->m_Depth, std::nanf(""), std::nanf("")},
     };
     for (const Case& c : cases)
-        *c.field = c.stored;
-    chorus->CheckConsistency();
-    highPass->CheckConsistency();
-    reverb->CheckConsistency();
+        *c.from = c.stored;
+    Object::CopySerialized(*chorusFrom, *chorus);
+    Object::CopySerialized(*highPassFrom, *highPass);
+    Object::CopySerialized(*reverbFrom, *reverb);
     for (const Case& c : cases)
     {
         if (std::isnan(c.afterCheck))
@@ -339,8 +349,8 @@ TEST_F(FilterWorld, ConsistencyClampsWhileLoadsAndScriptValuesReachTheKitUnchang
     const UInt32 delays[][2] = {{3, 10}, {9000, 5000}, {0xFFFFFFFFu, 10}, {700, 700}};
     for (const auto& d : delays)
     {
-        echo->m_Delay = d[0];
-        echo->CheckConsistency();
+        echoFrom->m_Delay = d[0];
+        Object::CopySerialized(*echoFrom, *echo);
         EXPECT_EQ(d[1], echo->m_Delay) << d[0];
     }
     const float scriptDelays[][2] = {{-4.0f, 0.0f}, {12.99f, 12.0f}, {std::nanf(""), 0.0f}};

@@ -58,6 +58,41 @@ protected:
 
     static void ClearActive(Color color) { s_Clear(true, true, &color, 1.0f); }
 
+    // Runs body on the GLES device, then again through the device client in
+    // front of it (in its direct mode: the calls reach the device at once).
+    template <class Body> void OnTheDeviceAndThroughTheClient(Body body)
+    {
+        auto& gles = static_cast<GfxDeviceGLES&>(Device());
+        for (bool throughClient : {false, true})
+        {
+            SCOPED_TRACE(throughClient ? "through the client" : "on the device");
+            // The client takes the device over and destroys it at the end.
+            if (throughClient)
+                SetGfxDevice(CreateGfxDeviceClient(&gles, false));
+            body(gles);
+            // Surfaces go on the device that made them.
+            ManagedRenderTexture::set_active(nullptr);
+            RenderTexture::ReleaseAll();
+        }
+    }
+
+    // As a plug-in reads a texture: its GL name attached to a framebuffer of
+    // its own; the pixel at (3, 2).
+    static void ReadAsPlugIn(GfxDeviceGLES& gles, GLuint name, UInt8 pixel[4])
+    {
+        const GLFunctions& gl = gles.GetGL().gl;
+        GLint previous = 0;
+        gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        gl.glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        gl.glDeleteFramebuffers(1, &framebuffer);
+    }
+
 private:
     struct DeviceFixture : GLESDeviceTest
     {
@@ -327,52 +362,74 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesAreCreatedWhenFirstActivated)
 // answers the real device's GL texture, not a handle of its own.
 TEST_F(RenderTextureBindingsTest, TheNativePointerOfACreatedTargetIsItsGLTexture)
 {
-    auto& gles = static_cast<GfxDeviceGLES&>(Device());
-    for (bool throughClient : {false, true})
-    {
-        SCOPED_TRACE(throughClient ? "through the client" : "on the device");
-        // The client takes the device over and destroys it at the end.
-        if (throughClient)
-            SetGfxDevice(CreateGfxDeviceClient(&gles, false));
-        ManagedRenderTexture* first = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
-        ManagedRenderTexture* second = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
-        const struct
+    OnTheDeviceAndThroughTheClient(
+        [](GfxDeviceGLES& gles)
         {
-            ManagedRenderTexture* target;
-            Color color;
-            UInt8 red, blue;
-        } cases[] = {{first, Color{1.0f, 0.0f, 0.0f, 1.0f}, 255, 0}, {second, Color{0.0f, 0.0f, 1.0f, 1.0f}, 0, 255}};
-        for (const auto& c : cases)
-        {
-            ManagedRenderTexture::set_active(c.target);
-            ClearActive(c.color);
-        }
-        ManagedRenderTexture::set_active(nullptr);
-        EXPECT_NE(first->GetNativeTexturePtr().m_value, second->GetNativeTexturePtr().m_value);
+            ManagedRenderTexture* first = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+            ManagedRenderTexture* second = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+            const struct
+            {
+                ManagedRenderTexture* target;
+                Color color;
+                UInt8 red, blue;
+            } cases[] = {{first, Color{1.0f, 0.0f, 0.0f, 1.0f}, 255, 0},
+                         {second, Color{0.0f, 0.0f, 1.0f, 1.0f}, 0, 255}};
+            for (const auto& c : cases)
+            {
+                ManagedRenderTexture::set_active(c.target);
+                ClearActive(c.color);
+            }
+            ManagedRenderTexture::set_active(nullptr);
+            EXPECT_NE(first->GetNativeTexturePtr().m_value, second->GetNativeTexturePtr().m_value);
 
-        // As a plug-in reads it: the name attached to a framebuffer of its own.
-        const GLFunctions& gl = gles.GetGL().gl;
-        GLint previous = 0;
-        gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        GLuint framebuffer = 0;
-        gl.glGenFramebuffers(1, &framebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        for (const auto& c : cases)
+            for (const auto& c : cases)
+            {
+                const GLuint name = GLuint(std::uintptr_t(c.target->GetNativeTexturePtr().m_value));
+                ASSERT_NE(0u, name);
+                UInt8 pixel[4] = {};
+                ReadAsPlugIn(gles, name, pixel);
+                EXPECT_EQ(c.red, pixel[0]);
+                EXPECT_EQ(c.blue, pixel[2]);
+            }
+        });
+}
+
+// A script's multisampled target is resolved into the texture it is sampled
+// as when it stops being the active target, for the back buffer or another
+// target: a plug-in reading that texture finds what was drawn last. The same
+// through the device client in front of the device.
+TEST_F(RenderTextureBindingsTest, AMultisampledTargetIsResolvedAsItStopsBeingActive)
+{
+    OnTheDeviceAndThroughTheClient(
+        [](GfxDeviceGLES& gles)
         {
-            const GLuint name = GLuint(std::uintptr_t(c.target->GetNativeTexturePtr().m_value));
-            ASSERT_NE(0u, name);
-            gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
-            UInt8 pixel[4] = {};
-            gl.glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-            EXPECT_EQ(c.red, pixel[0]);
-            EXPECT_EQ(c.blue, pixel[2]);
-        }
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-        gl.glDeleteFramebuffers(1, &framebuffer);
-        // Surfaces go on the device that made them.
-        RenderTexture::ReleaseAll();
-    }
+            ManagedRenderTexture* target = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+            target->set_antiAliasing(4);
+            ManagedRenderTexture* other = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+            const struct
+            {
+                const char* leaving;
+                ManagedRenderTexture* next;
+                Color color;
+                UInt8 green, blue;
+            } cases[] = {{"for the back buffer", nullptr, Color{0.0f, 1.0f, 0.0f, 1.0f}, 255, 0},
+                         {"for another target", other, Color{0.0f, 0.0f, 1.0f, 1.0f}, 0, 255}};
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(c.leaving);
+                ManagedRenderTexture::set_active(target);
+                ASSERT_GT(Native(target)->GetCreatedSamples(), 1) << "the device made no multisampled surface";
+                ClearActive(c.color);
+                ManagedRenderTexture::set_active(c.next);
+                const GLuint name = GLuint(std::uintptr_t(target->GetNativeTexturePtr().m_value));
+                ASSERT_NE(0u, name);
+                UInt8 pixel[4] = {};
+                ReadAsPlugIn(gles, name, pixel);
+                EXPECT_EQ(0, pixel[0]);
+                EXPECT_EQ(c.green, pixel[1]);
+                EXPECT_EQ(c.blue, pixel[2]);
+            }
+        });
 }
 
 // Only the 24-bit format carries stencil.

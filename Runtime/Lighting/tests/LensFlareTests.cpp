@@ -9,6 +9,7 @@
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/math/Quaternionf.h"
+#include "Runtime/serialize/CopySerialized.h"
 #include "managed/engine/Flare.h"
 #include "managed/engine/LensFlare.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -70,7 +71,9 @@ TEST_F(LensFlareTest, ComponentsLoadFromStoredBytesInEitherByteOrder)
 }
 
 // A damaged stored value that is not a number would reach the faded
-// intensity or the sprite vertices: it takes Reset's with a line.
+// intensity or the sprite vertices: copied into a flare or a flare asset
+// (Object::CopySerialized, whose consistency check follows the copy), it
+// takes Reset's with a line.
 TEST_F(LensFlareTest, StoredValuesThatAreNotFiniteTakeResetsValues)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -87,19 +90,21 @@ TEST_F(LensFlareTest, StoredValuesThatAreNotFiniteTakeResetsValues)
     w.Int(0u);
     w.Bool(false);
     w.Pad();
+    ScopedObject<LensFlare> stored;
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*stored, w.out));
+    ScopedObject<Flare> storedAsset;
+    storedAsset->Reset();
+    storedAsset->GetElements().resize(2);
+    storedAsset->GetElements()[1].m_Size = nan;
+    storedAsset->GetElements()[1].m_Position = -inf;
+    storedAsset->GetElements()[1].m_Color.Set(1, 1, inf, 1);
+    storedAsset->GetElements()[0].m_Size = 2.0f;
     ScopedObject<LensFlare> flare;
-    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*flare, w.out));
     ScopedObject<Flare> asset;
-    asset->Reset();
-    asset->GetElements().resize(2);
-    asset->GetElements()[1].m_Size = nan;
-    asset->GetElements()[1].m_Position = -inf;
-    asset->GetElements()[1].m_Color.Set(1, 1, inf, 1);
-    asset->GetElements()[0].m_Size = 2.0f;
 
     LogCapture log;
-    flare->CheckConsistency();
-    asset->CheckConsistency();
+    Object::CopySerialized(*stored, *flare);
+    Object::CopySerialized(*storedAsset, *asset);
     for (const char* line : {"m_Color (0.5, nan, 1, 0.75) is not finite; (1, 1, 1, 0) is used",
                              "m_Brightness inf is not finite; 1 is used", "m_FadeSpeed nan is not finite; 3 is used",
                              "m_Elements[1].m_Size nan is not finite; 0.5 is used",

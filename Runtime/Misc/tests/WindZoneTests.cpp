@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/WindZone.h"
+#include "Runtime/serialize/CopySerialized.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
@@ -145,20 +146,24 @@ TEST_F(WindZoneTest, ResetRestoresTheDefaults)
     EXPECT_EQ(0.01f, zone->GetWindPulseFrequency());
 }
 // A stored setting that is not finite takes its default with a line naming
-// it; the finite ones stay, and the zone's force stays a number.
+// it when it reaches a zone (copied in by Object::CopySerialized, whose
+// consistency check follows the copy); the finite ones stay, and the zone's
+// force stays a number.
 TEST_F(WindZoneTest, StoredSettingsThatAreNotFiniteTakeTheDefaults)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    WindZone* stored = MakeZone("Stored", Vector3f(0, 0, 0));
+    stored->SetMode(WindZone::kSpherical);
+    stored->SetRadius(nan);
+    stored->SetWindMain(-inf);
+    stored->SetWindTurbulence(3.0f);
+    stored->SetWindPulseMagnitude(inf);
+    stored->SetWindPulseFrequency(nan);
     WindZone* zone = MakeZone("Gust", Vector3f(0, 0, 0));
-    zone->SetMode(WindZone::kSpherical);
-    zone->SetRadius(nan);
-    zone->SetWindMain(-inf);
-    zone->SetWindTurbulence(3.0f);
-    zone->SetWindPulseMagnitude(inf);
-    zone->SetWindPulseFrequency(nan);
     LogCapture log;
-    zone->CheckConsistency();
+    Object::CopySerialized(*stored, *zone);
+    EXPECT_EQ(WindZone::kSpherical, zone->GetMode());
     EXPECT_EQ(20.0f, zone->GetRadius());
     EXPECT_EQ(1.0f, zone->GetWindMain());
     EXPECT_EQ(3.0f, zone->GetWindTurbulence());

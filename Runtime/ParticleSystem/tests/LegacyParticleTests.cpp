@@ -15,6 +15,7 @@
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/CopySerialized.h"
 #include "managed/engine/ParticleEmitter.h"
 
 namespace legacy_particle_tests
@@ -215,16 +216,20 @@ TEST_F(LegacyParticles, AByteSwappedAnimatorKeepsItsColourBytes)
 }
 
 // A stored growth, force or turn that is not finite would make every particle
-// NaN at its first frame: the default is kept, with a line naming the field.
+// NaN at its first frame: when it reaches an animator (copied in by
+// Object::CopySerialized, whose consistency check follows the copy) the
+// default is kept, with a line naming the field.
 TEST_F(LegacyParticles, StoredMotionThatIsNotFiniteTakesItsDefault)
 {
-    animator->sizeGrow = NAN;
-    animator->force = Vector3f(0, INFINITY, 0);
-    animator->rndForce = Vector3f(NAN, 0, 0);
-    animator->worldRotationAxis = Vector3f(0, 0, -INFINITY);
-    animator->localRotationAxis = Vector3f(1, 2, 3);
+    ParticleAnimator* stored = CreateObject<ParticleAnimator>();
+    objects.Make("stored")->AddComponentInternal(stored);
+    stored->sizeGrow = NAN;
+    stored->force = Vector3f(0, INFINITY, 0);
+    stored->rndForce = Vector3f(NAN, 0, 0);
+    stored->worldRotationAxis = Vector3f(0, 0, -INFINITY);
+    stored->localRotationAxis = Vector3f(1, 2, 3);
     LogCapture log;
-    animator->CheckConsistency();
+    Object::CopySerialized(*stored, *animator);
     EXPECT_EQ(0.0f, animator->sizeGrow);
     EXPECT_EQ(Vector3f(0, 0, 0), animator->force);
     EXPECT_EQ(Vector3f(0, 0, 0), animator->rndForce);

@@ -8,6 +8,7 @@
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/serialize/CopySerialized.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -122,14 +123,18 @@ TEST_F(LineRendererTest, WritesWhileAJobHoldsTheDataGoToAPrivateCopy)
     ThreadSharedObject::Release(heldParameters, heldParameters->m_Label);
 }
 
-TEST_F(LineRendererTest, CheckConsistencyClampsCountsAndNonPositiveMultiplier)
+// Settings copied into a line (Object::CopySerialized, whose consistency
+// check follows the copy) have their counts clamped and a width multiplier
+// below zero made 0.
+TEST_F(LineRendererTest, CopiedSettingsHaveCountsClampedAndANonPositiveMultiplierZeroed)
 {
-    LineRenderer* line = MakeLine("line");
-    LineParameters& p = line->GetWritableParameters();
+    LineRenderer* source = MakeLine("source");
+    LineParameters& p = source->GetWritableParameters();
     p.numCornerVertices = 120;
     p.numCapVertices = -3;
     p.widthMultiplier = -1.0f;
-    line->CheckConsistency();
+    LineRenderer* line = MakeLine("line");
+    Object::CopySerialized(*source, *line);
     EXPECT_EQ(90, line->GetParameters().numCornerVertices);
     EXPECT_EQ(0, line->GetParameters().numCapVertices);
     EXPECT_EQ(0.0f, line->GetParameters().widthMultiplier);

@@ -7,6 +7,7 @@
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/TrailRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/serialize/CopySerialized.h"
 #include "tests/support/LogCapture.h"
 
 namespace trail_renderer_tests
@@ -218,15 +219,19 @@ TEST_F(TrailRendererTest, ATrailMadeFromScriptStartsAtItsObjectAndAStillObjectAd
     EXPECT_EQ(0, loaded->GetLiveCount());
 }
 
+// A new trail has the reset's settings; settings copied into one
+// (Object::CopySerialized, whose consistency check follows the copy) have
+// their counts clamped and a width multiplier below zero made 0.
 TEST_F(TrailRendererTest, ResetAndConsistencyGiveTheSettingsOfANewTrail)
 {
     TrailRenderer* trail = MakeTrail("trail");
     EXPECT_EQ(5.0f, trail->GetTime());
     EXPECT_FLOAT_EQ(0.1f, trail->GetMinVertexDistance());
     EXPECT_EQ(kRendererTypeTrail, trail->GetRendererType());
-    trail->GetWritableParameters().numCornerVertices = 120;
-    trail->GetWritableParameters().widthMultiplier = -1.0f;
-    trail->CheckConsistency();
+    TrailRenderer* source = MakeTrail("source");
+    source->GetWritableParameters().numCornerVertices = 120;
+    source->GetWritableParameters().widthMultiplier = -1.0f;
+    Object::CopySerialized(*source, *trail);
     EXPECT_EQ(90, trail->GetParameters().numCornerVertices);
     EXPECT_EQ(0.0f, trail->GetParameters().widthMultiplier);
 }
