@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogRepeatBound.h"
 
 namespace
 {
@@ -397,6 +398,9 @@ protected:
         state->SetBackBufferSurfaces(&back, &backDepth, windowFb);
         FramebufferStateGLES::InitRenderTargetSetup(rtSetup, &rt, nullptr);
         gConsole.clear();
+        // The console lines a test expects are not held back as repeats of
+        // an earlier test's.
+        ResetLogRepeats();
     }
     void TearDown() override
     {
