@@ -724,7 +724,9 @@ TEST(GfxWorker, AnInvalidFrameStateIsRepairedOnTheCallingThread)
             r.Sync();
             ASSERT_EQ(size_t(c.repairs), r.device->repairThreads.size());
             if (c.repairs > 0)
+            {
                 EXPECT_EQ(std::this_thread::get_id(), r.device->repairThreads[0]);
+            }
             EXPECT_EQ(c.begun, r.device->framesBegun.load()) << c.valid << c.answer << c.inFrame;
             EXPECT_EQ(c.ended, r.device->framesEnded.load()) << c.valid << c.answer << c.inFrame;
             if (r.client->IsInsideFrame())
