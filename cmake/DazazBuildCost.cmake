@@ -75,6 +75,12 @@ function(dazaz_jumbo out target batch)
     endif()
   endforeach()
   set_source_files_properties(${_cxx} PROPERTIES HEADER_FILE_ONLY ON)
+  # gcc takes an included .cpp file's anonymous namespace for a header's and
+  # warns of every type that uses it (test fixtures, their cases); here it is
+  # the unit's own.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND target MATCHES "_tests$")
+    set_source_files_properties(${_units} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
   set(${out} ${_units} ${_other} ${_cxx} PARENT_SCOPE)
 endfunction()
 

@@ -146,6 +146,10 @@ function(dazaz_syntax_only)
       list(APPEND _whole ${_tool} ${_closure})
     endif()
   endforeach()
+  # The test executables' own precompiled header is generated, not checked.
+  if(TARGET dazaz_test_pch)
+    list(APPEND _whole dazaz_test_pch)
+  endif()
   list(REMOVE_DUPLICATES _whole)
   # With gcc the standard library's headers that most units include are
   # parsed once, into a precompiled header every checked target reuses: where
@@ -178,7 +182,8 @@ function(dazaz_syntax_only)
       get_target_property(_type ${_target} TYPE)
       if(_type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND NOT _target IN_LIST _whole)
         set_target_properties(${_target} PROPERTIES C_COMPILER_LAUNCHER ${_launcher} CXX_COMPILER_LAUNCHER ${_launcher})
-        if(_pch)
+        get_target_property(_reused ${_target} PRECOMPILE_HEADERS_REUSE_FROM)
+        if(_pch AND NOT _reused)
           target_precompile_headers(${_target} REUSE_FROM ${_pch})
           # A unit whose options do not fit the header parses the headers
           # itself; the warning says which.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that gcc, the compiler the README builds the player with, compiles
-# every unit of the player, its tools and the benchmarks, and that the player
-# it builds links and plays. The units of the benchmarks and of the tools the
-# player does not need are compiled without generating code
+# every unit of the player, its tools, the tests and the benchmarks, and that
+# the player it builds links and plays. The units of the tests, the benchmarks
+# and the tools the player does not need are compiled without generating code
 # (-DDAZAZ_SYNTAX_ONLY=ON): the errors and the front end's warnings of a gcc
 # build, in about a third of its CPU time. The player, with the tools that
 # write its sources and its data folder, is built whole and then plays the
@@ -19,10 +19,11 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 bash tools/install-deps.sh
 # A warning fails the check as an error does.
 if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DDAZAZ_SYNTAX_ONLY=ON -DDAZAZ_BUILD_TESTS=OFF -DDAZAZ_WARNINGS_AS_ERRORS=ON \
+    cmake -S . -B "$dir" -G Ninja -DDAZAZ_SYNTAX_ONLY=ON -DDAZAZ_BUILD_TESTS=ON -DDAZAZ_WARNINGS_AS_ERRORS=ON \
         ${CMAKE_ARGS:-}
-elif ! grep -q '^DAZAZ_WARNINGS_AS_ERRORS:BOOL=ON$' "$dir/CMakeCache.txt"; then
-    cmake -S . -B "$dir" -DDAZAZ_WARNINGS_AS_ERRORS=ON >/dev/null
+elif ! grep -q '^DAZAZ_WARNINGS_AS_ERRORS:BOOL=ON$' "$dir/CMakeCache.txt" ||
+    ! grep -q '^DAZAZ_BUILD_TESTS:BOOL=ON$' "$dir/CMakeCache.txt"; then
+    cmake -S . -B "$dir" -DDAZAZ_WARNINGS_AS_ERRORS=ON -DDAZAZ_BUILD_TESTS=ON >/dev/null
 fi
 # Each object file stands for its unit's check; of the executables only the
 # player, with the tools that write its sources and data, is linked.

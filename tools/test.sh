@@ -6,9 +6,10 @@
 # tests; its objects also link the fuzz targets that run last
 # (tools/fuzz.sh). gcc, the compiler the README builds the player with,
 # builds the player and plays the README's run with it, and compiles every
-# other unit of its tools and the benchmarks without generating code
-# (tools/gcc-check.sh, build-check): a second whole build of the tests would
-# double what a run costs, for what only gcc's own errors and warnings show.
+# other unit of its tools, the tests and the benchmarks without generating
+# code (tools/gcc-check.sh, build-check): a second whole build of the tests
+# would double what a run costs, for what only gcc's own errors and warnings
+# show.
 # In both trees a compiler warning fails the build as an error does
 # (-DDAZAZ_WARNINGS_AS_ERRORS=ON). `bash tools/build.sh` and `ctest --test-dir build` still build and
 # run everything with gcc by hand. Without clang the sanitizer stages are

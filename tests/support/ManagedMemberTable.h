@@ -505,9 +505,13 @@ inline void ExpectResults(RuntimeClass* klass, const std::vector<Case>& cases)
         }
         EXPECT_EQ("", raised);
         if (c.result != nullptr)
+        {
             EXPECT_TRUE(SameValue(c.result, result)) << "another result";
+        }
         if (c.changed != nullptr)
+        {
             EXPECT_TRUE(SameValue(c.changedTo, c.changed)) << "another value afterwards";
+        }
     }
 }
 

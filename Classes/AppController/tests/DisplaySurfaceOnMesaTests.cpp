@@ -891,7 +891,9 @@ TEST_F(MainDisplayOnMesa, AGLES2DisplaysCapsFollowTheEnginesExtensionQuery)
         {
             EXPECT_EQ(HasGLExtension(names[i]), answers[i]) << names[i];
             if (noExtensions)
+            {
                 EXPECT_FALSE(answers[i]) << names[i];
+            }
         }
     }
     InitCommandLine(0, nullptr);

@@ -492,7 +492,6 @@ struct MetalPassRecord
     std::map<std::string, int> drawsByPipeline;
 };
 std::vector<std::vector<MetalPassRecord>> gMetalFrames;
-mtl::Texture* gMetalBackBuffer = nullptr;
 
 void RecordMetalFrame(const GfxDeviceStats& stats)
 {

@@ -128,7 +128,9 @@ TEST_F(AnimationLayerMixerPlayableTest, UpperLayersOverrideOrAddToTheLowerLayers
         EXPECT_EQ(1, output->mask->m_FloatValues[0]);
         EXPECT_EQ(c.mask1, output->mask->m_FloatValues[1]);
         if (c.mask1)
+        {
             EXPECT_FLOAT_EQ(c.expected1, output->values->m_FloatValues[1]);
+        }
     }
 }
 

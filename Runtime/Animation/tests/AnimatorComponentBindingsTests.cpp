@@ -1219,7 +1219,9 @@ TEST_F(AnimatorComponentBindingsTest, ShorterPlayCrossFadeAndLookAtFormsPassThei
         managed->AnimatorSetLookAtWeight1(0.5f);
         EXPECT_EQ(static_cast<size_t>(g.warnings), gRecorded.warnings.size());
         if (!gRecorded.warnings.empty())
+        {
             EXPECT_NE(std::string::npos, gRecorded.warnings[0].find("should only be done in OnAnimatorIK"));
+        }
         EXPECT_EQ(5u, gRecorded.floats.size());
     }
     Object::Delete(animator);

@@ -998,7 +998,9 @@ TEST_F(AnimatorGraphTest, RootMotionGoesToTheScriptThenToABodyAndOnlyAMovingRoot
         Frames(1);
         EXPECT_EQ(1, script->moves) << c.name;
         if (body != nullptr)
+        {
             EXPECT_EQ(1, body->offers) << c.name;
+        }
         EXPECT_EQ(c.moved, rig.GetTransform()->GetPosition() == target) << c.name;
         EXPECT_EQ(rig.GetTransform()->GetPosition(), animator->GetRootPosition())
             << c.name << ": the root pose follows the transform";
@@ -1615,7 +1617,9 @@ TEST_F(AnimatorGraphTest, AHumanoidAnimatorPosesItsBonesFromTheClipsMuscles)
         const bool followed = std::fabs(Dot(lowerArmRotations[0], lowerArmRotations[2])) < 0.99999f;
         EXPECT_EQ(c.posed, followed) << c.name;
         if (!c.posed)
+        {
             EXPECT_TRUE(CompareApproximately(restLowerArm, lowerArm->GetLocalRotation())) << c.name;
+        }
         objects.DeleteAll();
     }
     objects.DeleteAll();

@@ -233,7 +233,9 @@ TEST_F(AnimatorTest, AStoredUpdateModeOutsideTheKnownModesIsReplacedByTheNormalM
         static_cast<Object*>(animator)->TransferRead(reader);
         EXPECT_EQ(c.expected, animator->m_UpdateMode) << "binary read of " << c.stored;
         if (c.line != nullptr)
+        {
             EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.stored;
+        }
     }
 }
 

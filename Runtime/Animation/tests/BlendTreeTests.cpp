@@ -194,7 +194,9 @@ TEST(BlendTree, TwoDimensionalBlends)
         f.SetFloat("Blend", 0.0f);
         f.Evaluate(tree);
         if (type == kBlendFreeformCartesian2d)
+        {
             EXPECT_NEAR(1.0f, f.scratch->m_NodeWeights[2], 1e-5f);
+        }
         f.SetFloat("Speed", 0.0f);
         f.Evaluate(tree);
         EXPECT_NEAR(1.0f, f.scratch->m_NodeWeights[1], 1e-5f) << "origin, type " << type;

@@ -20,7 +20,9 @@ void ExpectNear4(const float4& expected, const float4& actual, int lanes = 4)
     EXPECT_NEAR(expected.y, actual.y, 1e-4f);
     EXPECT_NEAR(expected.z, actual.z, 1e-4f);
     if (lanes == 4)
+    {
         EXPECT_NEAR(expected.w, actual.w, 1e-4f);
+    }
 }
 
 // Each animated slot gets a curve with a previous, a current, a start and a

@@ -29,7 +29,9 @@ TEST(HumanBodyTables, BoneAndMuscleTablesAreEachOthersInverse)
         {
             const SInt32 muscle = HandMuscleFromPhalanx(phalanx, axis);
             if (muscle >= 0)
+            {
                 EXPECT_EQ(HandPhalanxFromMuscle(static_cast<UInt32>(muscle)), static_cast<SInt32>(phalanx));
+            }
         }
     }
     float mass = 0.0f;

@@ -43,7 +43,9 @@ TEST(MuscleCurveNameTable, NamesMapToTheirCrcIds)
     {
         EXPECT_EQ(ossira::MuscleCurveIndexFromID(IdOf(c.name)), c.index) << c.name;
         if (c.index >= 0)
+        {
             EXPECT_EQ(std::string(names[c.index].c_str()), c.name);
+        }
     }
     // Every name finds itself.
     for (SInt32 i = 0; i < ossira::kMuscleCurveNameCount; ++i)

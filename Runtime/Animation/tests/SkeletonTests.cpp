@@ -399,7 +399,9 @@ TEST(OssiraBuildsOutOfMemory, GiveNothingAndGiveBackWhatTheyTook)
             made = c.build(allocator);
             EXPECT_EQ(0, allocator.live) << "budget " << budget;
             if (budget == 0)
+            {
                 EXPECT_FALSE(made);
+            }
         }
         EXPECT_TRUE(made);
     }

@@ -182,7 +182,9 @@ TEST(StateMachineTransition, ExitTimesWithinEveryLoopOrOnce)
                   EvaluateTransition(transition, StateTimes{c.current, c.previous}, nullptr, nullptr, overshoot))
             << c.exitTime << " " << c.previous << " " << c.current;
         if (c.fires)
+        {
             EXPECT_NEAR(c.overshoot, overshoot, 1e-5f);
+        }
     }
     // Neither exit time nor conditions: never.
     TransitionConstant never;

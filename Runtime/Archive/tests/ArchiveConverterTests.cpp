@@ -68,7 +68,9 @@ bool Convert(const std::vector<uint8_t>& bytes, Listener& listener, bool threade
     const bool ok = converter.Finish(&crc);
     // Block info at the end: no CRC is computed.
     if (ok)
+    {
         EXPECT_EQ(0u, crc);
+    }
     return ok;
 }
 

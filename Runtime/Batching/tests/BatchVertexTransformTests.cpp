@@ -165,7 +165,9 @@ TEST(BatchVertexTransform, FastPathsMatchTheGeneralPath)
             std::memcpy(&a, &fast[i], 4);
             std::memcpy(&b, &general[i], 4);
             if (std::memcmp(&a, &b, 4) != 0)
+            {
                 EXPECT_NEAR(b, a, 1e-4f) << c.name << " byte " << i;
+            }
         }
     }
 }

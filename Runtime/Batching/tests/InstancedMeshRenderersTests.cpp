@@ -123,7 +123,9 @@ TEST_F(InstancedMeshRenderersTest, PropertiesTheBlockLacksOrRunsShortOfTakeTheLa
         EXPECT_EQ(c.firstIsOwnSheet ? c.colours : 256, count);
         EXPECT_FLOAT_EQ(99.0f, Element(first, "_Color", kShaderPropVector, 99).x);
         if (!c.firstIsOwnSheet)
+        {
             EXPECT_FLOAT_EQ(9.0f, Element(first, "_Color", kShaderPropVector, 100).x);
+        }
 
         // Second group: elements 256 .. 299 of colours and matrices.
         const ShaderPropertySheet& second = *device.copiedSheets[2];

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "Runtime/Camera/BillboardCameraParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,7 +30,6 @@ Matrix4x4f ViewWithRows(const Vector3f& r0, const Vector3f& r1, const Vector3f& 
 TEST(BillboardCameraParams, TangentNormalAndAngleFollowTheViewAndTheOverridePutsThemBack)
 {
     BuiltinShaderParamValues values;
-    std::memset(&values, 0, sizeof(values));
     ShaderKeywordSet keywords;
     const ShaderKeyword keyword = GetShaderKeywordIndex("BILLBOARD_FACE_CAMERA_POS");
 

@@ -507,8 +507,10 @@ TEST_F(CameraCullingTest, LODGroupsShowTheLevelTheCameraDistanceSelects)
         ASSERT_GE(results.lodDataCount, 1);
         // Outside a cross-fade a shown level carries no fade.
         if (c.level >= 0)
+        {
             EXPECT_EQ(0.0f, GetSceneNodeLODFade(scene->GetNodes()[levels[c.level]->GetSceneHandle()], results.lodData,
                                                 results.lodDataCount));
+        }
         for (SceneTestRenderer* renderer : {levels[0], levels[1], levels[2], ungrouped})
             renderer->LeaveScene();
         manager.RemoveGroup(group);

@@ -863,7 +863,9 @@ TEST_F(CameraRenderTest, AStereoCameraSizesItsDepthTexturesByTheEyeTexture)
         RenderFrame(*camera);
         EXPECT_EQ(c.texture, seen);
         if (c.vr)
+        {
             EXPECT_EQ((std::vector<std::string>{"depth texture", "depth viewport 0 0 0.5 1"}), vr->calls);
+        }
     }
     GetRenderLoopEntries().depthTexturePass = nullptr;
 }

@@ -178,7 +178,9 @@ TEST_F(CameraTest, ConsistencyCheckClampsPlanesWithALineAndThePath)
         EXPECT_EQ(c.expectedPath, loaded->GetStoredRenderingPath());
         ASSERT_EQ(c.line != nullptr ? 1u : 0u, log.messages.size());
         if (c.line != nullptr)
+        {
             EXPECT_NE(std::string::npos, log.messages[0].text.find(c.line)) << log.messages[0].text;
+        }
     }
 }
 

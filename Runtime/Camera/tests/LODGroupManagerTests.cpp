@@ -308,7 +308,9 @@ TEST(SceneNodeLOD, CullingShowsEntriesOutsideGroupsOthersNeedAnActiveLevel)
         node.lodProvider = 0;
         EXPECT_EQ(culling_lod::CullingKeeps(node, &arrays, 1), c.visible) << c.group << " " << int(c.mask);
         if (c.visible)
+        {
             EXPECT_NEAR(GetSceneNodeLODFade(node, &arrays, 1), c.fade, 1e-6f) << c.group << " " << int(c.mask);
+        }
     }
 
     // A group or provider the arrays do not cover gives no fade; culling does

@@ -198,7 +198,9 @@ TEST_F(OcclusionTest, EveryLoadedSceneOverTheSameDataFillsItsOwnBlock)
         const BaseRenderer* renderer = scene.GetNodes()[i].renderer;
         ids.push_back(renderer != nullptr ? renderer->GetRendererInstanceID() : -1);
         if (renderer != nullptr)
+        {
             EXPECT_EQ(i, renderer->GetSceneHandle());
+        }
     }
     EXPECT_EQ((std::vector<int>{11, 12, 21, 22, 23, 99}), ids);
 

@@ -76,7 +76,9 @@ TEST_F(RendererSceneTest, UnlockedRemovalMovesTheLastNodeIntoTheHole)
         }
         EXPECT_EQ(c.ids, ids) << c.removed;
         if (c.removed != 4)
+        {
             EXPECT_EQ(Vector3f(4, 4, 4), local.GetBounds()[c.removed].m_Center) << "bounds move with the node";
+        }
     }
 }
 

@@ -704,7 +704,7 @@ public:
     {
         RenderNode& node = queue.nodes[request.nodeIndex];
         node.drawCallback = &LogDrawValues;
-        node.transformType = m_Turned ? RenderNode::kOddNegativeScale : 0;
+        node.transformType = m_Turned ? UInt32(RenderNode::kOddNegativeScale) : 0u;
         node.lodFade = m_Fade;
         return request.nodeIndex;
     }

@@ -122,7 +122,9 @@ TEST_F(DazazConnectServiceTest, SessionsFollowTheForegroundTime)
             EXPECT_NE(0u, notice.id);
             EXPECT_LT(notice.id, 1ull << 63);
             if (before > 0)
+            {
                 EXPECT_EQ(step.sameId, notice.id == gNotices[before - 1].id);
+            }
         }
     }
 }

@@ -137,7 +137,9 @@ protected:
         go->GetTransform()->SetPosition(position);
         go->GetTransform()->SetLocalScale(scale);
         if (withScript)
+        {
             EXPECT_NE(nullptr, AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<HitScript>())));
+        }
         CharacterController* controller = CreateObject<CharacterController>();
         controller->SetRadius(0.5f);
         go->AddComponentInternal(controller);
@@ -223,7 +225,9 @@ TEST_F(CharacterControllerTest, SettersClampAndNameWhatTheyChanged)
         (controller->*c.set)(c.given);
         EXPECT_EQ(c.stored, (controller->*c.get)()) << c.given;
         if (c.message != nullptr)
+        {
             EXPECT_EQ(before + 1, log.CountMessages(c.message, kLogTypeError)) << c.message;
+        }
     }
     controller->SetIsTrigger(true);
     EXPECT_FALSE(controller->GetIsTrigger());

@@ -138,7 +138,9 @@ protected:
         GameObject* go = objects.Make(name);
         go->GetTransform()->SetPosition(position);
         if (script != nullptr)
+        {
             EXPECT_NE(nullptr, AddComponentByScriptingType(*go, GetScriptingTypeObject(script)));
+        }
         BoxCollider* box = CreateObject<BoxCollider>();
         go->AddComponentInternal(box);
         box->SetSize(size);

@@ -315,9 +315,6 @@ TEST_F(PhysicsBindingsTest, SettingsReadBackAsSet)
     ManagedPhysics::PhysicsSetGravity({0, -3, 1});
     EXPECT_EQ(-3.0f, ManagedPhysics::PhysicsGetGravity().y);
     EXPECT_EQ(1.0f, manager->GetGravity().z);
-    Vector3 copy = ManagedPhysics::PhysicsGetGravity();
-    copy.y = 100;
-    EXPECT_EQ(-3.0f, ManagedPhysics::PhysicsGetGravity().y);
 
     ManagedPhysics::set_bounceThreshold(4.5f);
     EXPECT_EQ(4.5f, ManagedPhysics::get_bounceThreshold());

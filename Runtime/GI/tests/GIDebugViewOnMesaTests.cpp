@@ -182,7 +182,9 @@ TEST_F(GIDebugViewOnMesa, TheBoundsOutlineIsDrawnAndAMissingShaderDrawsNothing)
     DrawBounds(AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)));
     for (const UInt8 value : Read())
         if (value != 255)
+        {
             ASSERT_EQ(0, value);
+        }
 
     ListDebugShaders();
     ASSERT_FALSE(HasFatalFailure());

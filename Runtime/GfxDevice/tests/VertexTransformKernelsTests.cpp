@@ -79,7 +79,9 @@ TEST(VertexTransformKernels, NoBytePastTheLastVertexAndIdentityIsExact)
                         ASSERT_EQ(std::memcmp(d, s, 12 + normalBytes), 0) << group << "/" << n;
                         ASSERT_EQ(std::memcmp(d + 12 + normalBytes, s + kExtraOffset, 4 * n), 0) << group << "/" << n;
                         if (group == 2)
+                        {
                             ASSERT_EQ(std::memcmp(d + 24 + 4 * n, s + kTangentOffset, 16), 0) << n;
+                        }
                     }
                 }
         }

@@ -2713,7 +2713,9 @@ TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArg
         EXPECT_EQ("", ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, bound, c.keep); }).className);
         EXPECT_EQ(c.reset ? 1u : 0u, device->counterResets.size()) << c.type << " " << c.keep;
         if (c.reset && device->counterResets.size() == 1)
+        {
             EXPECT_EQ(0u, device->counterResets[0].second);
+        }
         bound->Release();
     }
 

@@ -287,7 +287,9 @@ TEST_P(UIDropdownBrokenTemplateTest, LogsItsOwnErrorAndHidesTheTemplate)
     dropdown->SetupTemplate();
     EXPECT_FALSE(dropdown->validTemplate);
     if (dropdown->m_Template != nullptr)
+    {
         EXPECT_FALSE(templ->IsSelfActive());
+    }
     int errors = 0;
     for (const auto& m : log.messages)
         if (m.type == kLogTypeError)

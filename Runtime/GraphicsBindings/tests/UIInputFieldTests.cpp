@@ -253,7 +253,9 @@ TEST_F(UIInputFieldTest, AssignedTextIsFilteredPerValidationAndCutAtTheLimit)
         EXPECT_EQ(c.stored, Text_()) << c.assigned;
         EXPECT_EQ(std::vector<std::string>{c.stored}, changes) << c.assigned;
         if (c.validation != Validation::None)
+        {
             EXPECT_EQ(field->get_text()->get_Length(), field->m_CaretPosition) << c.assigned;
+        }
     }
 
     // The same text again raises nothing.
@@ -592,7 +594,9 @@ TEST_F(UIInputFieldTest, KeyboardTextIsCutAtTheLimitAtASubmittingLineFeedAndRefu
         EXPECT_EQ(c.keyboard, KeyboardGetText()) << c.what;
         EXPECT_EQ(c.stillFocused, field->get_isFocused()) << c.what;
         if (!c.stillFocused)
+        {
             EXPECT_EQ(std::vector<std::string>{c.stored}, endEdits) << c.what;
+        }
         field->DeactivateInputField();
     }
 }

@@ -50,7 +50,9 @@ protected:
         Image* image = AddManaged<Image>(go);
         image->set_material(material);
         if (withMask)
+        {
             EXPECT_NE(nullptr, AddManaged<Mask>(go));
+        }
         return image;
     }
     static Mask* MaskOf(Image* image) { return image->GetComponent<Mask>(); }

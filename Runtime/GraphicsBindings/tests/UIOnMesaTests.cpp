@@ -901,7 +901,9 @@ TEST_F(UIOnMesaFrames, AFocusedInputFieldBlinksItsDrawnCaret)
         }
         ++changes;
         if (changes > 1)
+        {
             EXPECT_NEAR(5, run, 1) << i;
+        }
         run = 1;
     }
     EXPECT_GE(changes, 3);

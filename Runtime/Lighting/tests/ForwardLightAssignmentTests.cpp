@@ -229,8 +229,10 @@ TEST_F(ForwardAssignmentTest, BlockWithoutMemoryIsRefusedAndTheBufferKept)
                 }
                 EXPECT_EQ(before, std::vector<UInt8>(buffer.begin(), buffer.end()));
                 if (c.blocksBefore > 0)
+                {
                     EXPECT_EQ(&list.records[0],
                               reinterpret_cast<const ObjectLightAssignment*>(buffer.data())->GetLights()[0]);
+                }
             }
             return !::testing::Test::HasFailure();
         });

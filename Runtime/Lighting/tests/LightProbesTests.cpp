@@ -222,7 +222,9 @@ TEST_F(LightProbesTest, StoredLayoutIsRowWiseAndEveryBackendReadsItBack)
             EXPECT_EQ(0, std::memcmp(&occlusion, &read->GetBakedLightOcclusion()[2], sizeof(occlusion)));
             EXPECT_EQ(std::make_pair(SInt32(1), SInt32(2)), read->FindNonTetrahedralizedProbeSet(HashOf(3, 4)));
             if (!big && backend == 0)
+            {
                 EXPECT_EQ(w.out, settings_test::WriteObject(*read));
+            }
         }
     }
 
@@ -377,7 +379,9 @@ TEST_F(LightProbesTest, WalkFindsInnerAndOuterCellsWithWeightsSummingToOne)
             EXPECT_NEAR(c.weights[k], w[k], 1e-5f) << k;
         EXPECT_NEAR(1.0f, w[0] + w[1] + w[2] + w[3], 1e-5f);
         if (c.cell == 1)
+        {
             EXPECT_NEAR(2.0f / std::sqrt(3.0f), t, 1e-5f);
+        }
     }
 
     // The inner side of the hull face, examined in the outer cell.

@@ -416,11 +416,17 @@ TEST_F(LightTest, StoredFieldsFollowTheBehaviourPartInOrder)
     {
         const std::string name = child.Name();
         if (name == "m_CullingMask")
+        {
             EXPECT_EQ(0x400001u, child.Node().m_MetaFlag & 0x400001u);
+        }
         if (name == "m_AreaSize")
+        {
             EXPECT_NE(0u, child.Node().m_MetaFlag & 0x200000u);
+        }
         if (name == "m_DrawHalo" || name == "m_UseColorTemperature")
+        {
             EXPECT_EQ(1, child.Node().m_ByteSize) << name;
+        }
     }
 }
 

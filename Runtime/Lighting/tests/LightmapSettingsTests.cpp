@@ -371,7 +371,9 @@ TEST_F(LightmapSettingsTest, OlderVersionsUpgradeModeBakingAndEnvironment)
         EXPECT_EQ(c.expectedMode, read->GetLightmapsMode());
         EXPECT_EQ(c.expectedBaked, read->GetGISettings().m_EnableBakedLightmaps);
         if (c.giVersion == 1)
+        {
             EXPECT_EQ(c.expectedEnvironment, read->GetGISettings().m_EnvironmentLightingMode);
+        }
     }
 
     // The first lightmap version kept an indirect lightmap where the

@@ -79,7 +79,7 @@ TEST_F(JobLightingTest, EveryJobLightingFillsAndSendsAnObjectsDrawValuesAlike)
             SCOPED_TRACE(std::string(name) + " fade " + std::to_string(c.fade));
             RenderNode& node = queue.nodes[0];
             node.lodFade = c.fade;
-            node.transformType = c.negative ? RenderNode::kOddNegativeScale : 0;
+            node.transformType = c.negative ? UInt32(RenderNode::kOddNegativeScale) : 0u;
             node.probeProxyVolumeIndex = c.volume;
             RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
             std::unique_ptr<JobLighting> jobLighting = make(batcher);

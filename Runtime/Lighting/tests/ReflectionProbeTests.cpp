@@ -391,7 +391,9 @@ TEST_F(ReflectionProbeTest, BlendWeightsPerRenderer)
         EXPECT_EQ(probes[c.firstProbe], closest[0].probe);
         EXPECT_NEAR(c.firstWeight, closest[0].weight, 1e-6f);
         if (c.probeCount == 2)
+        {
             EXPECT_NEAR(1.0f - c.firstWeight, closest[1].weight, 1e-6f);
+        }
         DeleteProbes();
     }
 }

@@ -498,9 +498,11 @@ TEST_F(ScriptObjectQueryTest, CreatingFromATypeWithoutInstanceLeavesNoObject)
         EXPECT_EQ(before.size(), after.size());
         // A behaviour's class says why: it would have no game object.
         if (type == kTypes[2])
+        {
             EXPECT_EQ(1, log.CountMessages("couldn't be created. The the script class needs to derive from "
                                            "ScriptableObject.",
                                            kLogTypeError));
+        }
     }
 }
 

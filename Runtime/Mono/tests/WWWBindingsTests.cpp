@@ -672,8 +672,10 @@ TEST_F(WWWBindingsTest, TextDecodesByTheCharsetOfTheContentType)
         EXPECT_EQ(c.text, www->get_text()->ToUtf8()) << c.path;
         EXPECT_EQ(c.logLines, static_cast<int>(log.messages.size())) << c.path;
         if (c.contentType != nullptr)
+        {
             EXPECT_EQ(c.contentType,
                       www->get_responseHeaders()->get_Item(System::String::New("CONTENT-TYPE"))->ToUtf8());
+        }
         www->Dispose();
     }
 

@@ -105,7 +105,9 @@ TEST_F(WebRequestBindingsTest, VerbsAndUrlsAreShapedBeforeTheyReachTheRequest)
         request->set_method(String::New(v.verb));
         EXPECT_EQ(v.method, Native(request)->GetMethod()) << v.verb;
         if (v.method == kWebRequestCustom)
+        {
             EXPECT_EQ(v.custom, Native(request)->GetCustomMethod()) << v.verb;
+        }
     }
     EXPECT_EQ("ArgumentException", RaisedBy([&] { request->set_method(String::New("")); }).className);
 

@@ -118,7 +118,9 @@ TEST_F(PlatformWWW, VersionHeaderOnlyForLowerCaseHttpSchemes)
         const std::string* version = request->GetRequestHeaders().Find("X-Dazaz-Version");
         EXPECT_EQ(version != nullptr, c.versioned) << c.url;
         if (version != nullptr)
+        {
             EXPECT_EQ(*version, "5.6.6f2");
+        }
         EXPECT_TRUE(WaitUntilDone(*request)) << c.url;
         EXPECT_FALSE(request->GetError().empty()) << c.url;
         request->Release();
@@ -387,7 +389,9 @@ TEST_F(PlatformWWW, ASourceThatNeverEndsEndsInAClearError)
             << c.url << ": " << request->GetError().c_str();
         EXPECT_LE(request->GetSize(), DownloadHandlerBuffer::kDefaultMaxLength) << c.url;
         if (c.nothingRead)
+        {
             EXPECT_EQ(0u, request->GetSize()) << c.url;
+        }
         request->Release();
     }
     server.Stop();

@@ -177,7 +177,9 @@ TEST_F(CollisionWorld, OnlyTheFirstTouchingPlaneHitsAndEventsComeSortedByBody)
     for (size_t i = 0; i < events.size(); ++i)
     {
         if (i > 0)
+        {
             EXPECT_LE(events[i - 1].receiverInstanceID, events[i].receiverInstanceID);
+        }
         EXPECT_EQ(events[i].colliderInstanceID, events[i].receiverInstanceID);
         fromA += events[i].colliderInstanceID == a->GetInstanceID() ? 1 : 0;
         EXPECT_TRUE(events[i].colliderInstanceID == a->GetInstanceID() ||

@@ -254,7 +254,9 @@ TEST(NoiseModule, DerivativesMatchCentralDifferencesOfTheNoise)
                 EXPECT_NEAR(scale[dimensions] * numeric, d[axis], 2e-3) << dimensions << "D axis " << axis;
             }
             if (dimensions == 1)
+            {
                 EXPECT_EQ(0.0f, d[1]);
+            }
         }
 }
 

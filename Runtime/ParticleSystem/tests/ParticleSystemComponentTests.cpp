@@ -251,7 +251,9 @@ TEST_F(ComponentWorld, EveryReaderAppliesTheLoadClamps)
         EXPECT_EQ(1.0f, r.lights.ratio) << reader;
         EXPECT_EQ(1.0f, r.trail.lifetime.GetScalar()) << reader;
         if (read)
+        {
             EXPECT_EQ(1, s.GetState().preventCulling) << reader;
+        }
     };
     {
         ParticleSystem* plain = MakeSystem("plain");

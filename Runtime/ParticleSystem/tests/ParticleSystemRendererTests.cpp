@@ -347,12 +347,16 @@ TEST_F(LayoutWorld, StreamListsGiveTheirInterleavedLayouts)
         const bool cut = c.packed == 64;
         ASSERT_EQ(size_t(unknown || cut), log.messages.size());
         if (unknown)
+        {
             EXPECT_NE(std::string::npos, log.messages[0].text.find("Unexpected Particle System vertex stream (45)"));
+        }
         if (cut)
+        {
             EXPECT_EQ(5,
                       int(std::find(renderer->GetActiveVertexStreamList(), renderer->GetActiveVertexStreamList() + 40,
                                     UInt8(kParticleVertexStreamListEnd)) -
                           renderer->GetActiveVertexStreamList()));
+        }
     }
 }
 

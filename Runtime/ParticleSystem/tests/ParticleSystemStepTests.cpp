@@ -1167,7 +1167,9 @@ TEST_F(ModuleFrameWorld, EachModuleOfTheStepActsOnTheParticlesOfThePlayerLoop)
          [](const ParticleBuffer& p, size_t i, float age)
          {
              if (age > 0.05f)
+             {
                  EXPECT_GT(p.velocity[2][i], 0.0f) << i;
+             }
              EXPECT_FLOAT_EQ(0.0f, p.velocity[0][i]) << i;
          },
          {}},

@@ -111,8 +111,7 @@ TEST_F(ScriptEmissionWorld, ScriptedLifetimesAreBoundedByTheirOwnStart)
         lifetime.GetMaxCurve().curve.Assign(&key, &key + 1);
         lifetime.GetMaxCurve().curve.InvalidateCache();
         lifetime.UpdatePolynomialCache();
-        ParticleSystemEmitParams params;
-        std::memset(&params, 0, sizeof(params));
+        ParticleSystemEmitParams params{};
         params.m_Particle.startLifetime = c.start;
         params.m_Particle.remainingLifetime = c.remaining;
         params.m_StartLifetimeSet = c.set;
@@ -135,8 +134,7 @@ TEST_F(ScriptEmissionWorld, AScriptedLifetimeBelowZeroEndsAtTheNextStep)
         for (bool asParticles : {false, true})
         {
             ParticleSystem* system = MakeStopped();
-            ParticleSystemEmitParams params;
-            std::memset(&params, 0, sizeof(params));
+            ParticleSystemEmitParams params{};
             params.m_Particle.startLifetime = params.m_Particle.remainingLifetime = start;
             params.m_StartLifetimeSet = true;
             if (asParticles)

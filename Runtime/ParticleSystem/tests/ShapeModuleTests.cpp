@@ -181,8 +181,10 @@ TEST(ShapeModule, EveryAnalyticShapePlacesInsideItsBoxWithItsDirections)
                 EXPECT_GE(onFace, type == ShapeModule::kBoxSurface ? 1 : 2) << type << " " << i;
             }
         if (type == ShapeModule::kSphere)
+        {
             for (size_t i = 0; i < 63; ++i)
                 EXPECT_GE(Magnitude(Position(particles, i)), 2.0f * 0.1709f) << "never the centre";
+        }
     }
 }
 

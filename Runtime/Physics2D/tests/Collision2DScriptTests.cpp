@@ -135,8 +135,10 @@ protected:
         GameObject* go = objects.Make(name);
         go->GetTransform()->SetPosition(position);
         if (script)
+        {
             EXPECT_NE(nullptr,
                       AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<Collision2DScript>())));
+        }
         if (body)
         {
             Rigidbody2D* rb = CreateObject<Rigidbody2D>();

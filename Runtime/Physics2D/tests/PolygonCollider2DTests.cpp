@@ -81,9 +81,13 @@ TEST_F(PolygonCollider2DTest, OutlinesBecomeConvexPiecesCoveringThem)
         EXPECT_LE(polygon->GetShapeCount(), c.maximumPieces) << c.name;
         EXPECT_NEAR(c.area, Area(*polygon), 1e-3f) << c.name;
         if (std::strcmp(c.name, "welded square") == 0)
+        {
             EXPECT_EQ(4, static_cast<const b2PolygonShape*>(polygon->GetFixtures()[0]->GetShape())->m_count);
+        }
         if (std::strcmp(c.name, "square with a hole") == 0)
+        {
             EXPECT_FALSE(polygon->OverlapPoint(Vector2f(2, 2)));
+        }
     }
 }
 

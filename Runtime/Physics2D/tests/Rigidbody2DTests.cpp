@@ -345,7 +345,9 @@ TEST_F(Rigidbody2DTest, CastAndOverlapFindTheCollidersInTheWayButNotTheBodysOwn)
         EXPECT_NE(body->GetBody(), static_cast<Collider2D*>(hits[i].collider)->GetFixtures()[0]->GetBody());
         wallHits += hits[i].collider == wall ? 1 : 0;
         if (i > 0)
+        {
             EXPECT_LE(hits[i - 1].fraction, hits[i].fraction);
+        }
     }
     // Both of the body's colliders meet the wall.
     EXPECT_EQ(2, wallHits);

@@ -250,8 +250,10 @@ TEST(RenderLoopSortOrder, MatchesAFullSortAndKeepsShortRunsStable)
             for (int i = 0; i < size; ++i)
                 ASSERT_EQ(expected[i].key, items[i].key) << "size " << size << " budget " << budget;
             if (size <= 31)
+            {
                 for (int i = 0; i < size; ++i)
                     EXPECT_EQ(expected[i].order, items[i].order);
+            }
         }
 }
 
@@ -752,7 +754,9 @@ TEST_F(DepthPassTest, EveryPassDrawsEachNodeWithItsOwnTransformSignAndFade)
             std::sort(drawn.begin(), drawn.end());
             EXPECT_EQ((std::vector<std::string>{"0:-1:0.5", "1:1:0"}), drawn);
             if (pass.keepsWhatItFound)
+            {
                 EXPECT_EQ(found, LeftDrawValues());
+            }
         }
     ThreadSharedObject::Release(projector.material, kMemMaterial);
 }

@@ -239,7 +239,9 @@ TEST_F(ManagedMeshPlayerLoopOnMesa, ScriptArraysMakeAVertexColouredTriangle)
         const UInt8* pixel = mesa_rendering::PixelAt(shot, kSize, p.x, p.y);
         for (int c = 0; c < 3; ++c)
             if (c != p.channel)
+            {
                 EXPECT_GT(pixel[p.channel], pixel[c] + 60) << p.x << "," << p.y;
+            }
     }
     const UInt8* centre = mesa_rendering::PixelAt(shot, kSize, 16, 14);
     for (int c = 0; c < 3; ++c)

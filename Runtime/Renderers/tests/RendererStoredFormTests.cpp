@@ -103,7 +103,9 @@ TEST(RendererBindings, MaterialSlotPathsBindPositiveSlotsOfReferenceCurvesOnly)
         UInt32 attribute = 0xDEAD;
         EXPECT_EQ(c.binds, binding.GenerateBinding(c.path, c.pptr, attribute)) << c.path;
         if (c.binds)
+        {
             EXPECT_EQ(c.slot, attribute) << c.path;
+        }
     }
 }
 

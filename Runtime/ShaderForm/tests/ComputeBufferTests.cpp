@@ -96,7 +96,9 @@ TEST(ComputeBufferTest, WithoutADeviceBufferTheElementsReadBackFromSystemMemory)
         buffer.GetData(got, sizeof(got));
         EXPECT_EQ((std::vector<UInt32>{1, 2, 3, 9}), std::vector<UInt32>(got, got + 4));
         if (scope)
+        {
             EXPECT_TRUE(scope->device.transfers.empty());
+        }
         buffer.Release();
         UInt32 after[2] = {7, 7};
         buffer.GetData(after, sizeof(after));

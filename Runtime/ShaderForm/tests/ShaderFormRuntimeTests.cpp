@@ -705,7 +705,9 @@ TEST_F(ShaderFormTest, RenderQueueTextsParseAgainstTheQueueTable)
         int value = 0;
         EXPECT_EQ(c.ok, ParseRenderQueue(c.text, value)) << c.text;
         if (c.ok)
+        {
             EXPECT_EQ(c.value, value) << c.text;
+        }
     }
     SerializedSubShader sub = SubShaderOf({NormalPass("p")});
     sub.m_Tags.tags[kShaderTagQueue] = GetShaderTagID("GeometryX");

@@ -457,7 +457,9 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
         }
         for (int dx : {-1, 1})
             if (!background && y < kSize / 2)
+            {
                 EXPECT_FALSE(isBackground(kSize / 2 + dx, y)) << y;
+            }
     }
     EXPECT_GT(terrainRows, kSize / 4);
 }

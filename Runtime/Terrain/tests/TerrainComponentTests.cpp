@@ -312,8 +312,10 @@ TEST_F(TerrainManagerTest, SampleHeightCoversTheFarCornerAndNothingBeyond)
         float height = -1.0f;
         EXPECT_EQ(c.inside, Manager().SampleHeight(data, position, c.point, height)) << c.point.x << " " << c.point.z;
         if (c.inside)
+        {
             EXPECT_FLOAT_EQ(
                 3 + data->GetHeightmap().GetInterpolatedHeight((c.point.x - 10) / 32, (c.point.z - 20) / 32), height);
+        }
     }
     float height = 0.0f;
     EXPECT_FALSE(Manager().SampleHeight(camera, position, Vector3f(20, 0, 30), height));

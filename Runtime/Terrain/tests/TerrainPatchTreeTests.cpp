@@ -105,7 +105,9 @@ TEST_F(TerrainPatchTreeTest, NeighboursTwoLevelsApartEndAtMostOneApart)
     // level 1 now.
     for (const TerrainPatch* patch : Drawn(*right))
         if (patch->x == 0)
+        {
             EXPECT_LE(patch->level, 1);
+        }
     // Across the border and within each tree, drawn neighbours differ by
     // at most one level.
     for (TerrainPatchTree* tree : {left.get(), right.get()})

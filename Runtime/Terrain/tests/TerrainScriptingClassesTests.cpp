@@ -35,9 +35,11 @@ TEST_F(TerrainScriptingClassesTest, OnlyTheRequiredMethodsLogAMissAndARebuildLoo
         (first->getTerrainDataInternal.IsNull() ? 1 : 0) + (first->getAlphamapResolutionInternal.IsNull() ? 1 : 0);
     EXPECT_EQ(requiredMisses, log.CountMessages("Unable to find", kLogTypeError));
     if (first->getTerrainDataInternal.IsNull())
+    {
         EXPECT_EQ(
             1, log.CountMessages("Unable to find method GetTerrainDataInternal in [DazazEngine.dll]DazazEngine.Terrain",
                                  kLogTypeError));
+    }
     ReleaseTerrainScriptingClasses();
     GetTerrainScriptingClasses();
     EXPECT_EQ(2 * requiredMisses, log.CountMessages("Unable to find", kLogTypeError));

@@ -446,7 +446,9 @@ TEST_F(FontDynamicTest, DamagedFontDataIsReportedAndTheFontStillServes)
         impl.RenderGlyph(width, rows, pitch, vert, advance, 'H', 16, 1.0f, 0);
         EXPECT_LE(log.CountMessages("Failed to load font from memory", kLogTypeError), 1);
         if (data.size() != 4096 || data[0] == '\x5A')
+        {
             EXPECT_EQ(1, log.CountMessages("Failed to load font from memory", kLogTypeError)) << data.size();
+        }
     }
 }
 
@@ -929,9 +931,11 @@ TEST_F(StoredFontFileTest, AFontFileCutShortGivesALineAndEmptyGlyphsNotASignal)
             }
         EXPECT_EQ(1, lines) << (log.messages.empty() ? std::string() : log.messages.front().text);
         if (c.ask == kTheBytes)
+        {
             EXPECT_EQ(1, log.CountMessages(named + std::to_string(bytes.size() - c.kept) + " bytes of its data at " +
                                                std::to_string(c.kept) + " " + lost,
                                            kLogTypeError));
+        }
     }
 
     // The glyph table's directory entry read through the file.

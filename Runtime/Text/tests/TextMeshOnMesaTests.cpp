@@ -197,7 +197,9 @@ TEST_F(TextMeshOnMesa, LabelGlyphsLandInsideTheirQuads)
         {
             const bool inside = x >= labelLeft && x < labelRight && y >= labelBottom && y < labelTop;
             if (!inside)
+            {
                 ASSERT_LE(brightness(x, y), 2) << x << "," << y;
+            }
         }
 }
 // A pixel-correct GUIText at the middle of the screen, anchored by its

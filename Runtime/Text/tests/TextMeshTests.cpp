@@ -256,7 +256,9 @@ TEST_F(TextMeshComponent, StoredFontSizesOutsideWhatAFontRendersAreNamed)
         ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
         EXPECT_EQ(c.line == nullptr ? 0u : 1u, log.messages.size());
         if (c.line != nullptr)
+        {
             EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError));
+        }
         EXPECT_EQ(c.kept, copy->GetFontSize());
         Object::Delete(copy);
     }

@@ -440,8 +440,10 @@ protected:
         answered = loader.ShouldWaitForLoadingOfRequestedResource(request);
         finished = request.IsFinished();
         if (!request.GetReceivedData().empty())
+        {
             EXPECT_EQ(0, std::memcmp(request.GetReceivedData().data(), clip.data() + offset,
                                      request.GetReceivedData().size()));
+        }
         return request.GetResponseSizes();
     }
 

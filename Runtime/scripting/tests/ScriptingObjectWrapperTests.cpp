@@ -73,9 +73,13 @@ TEST(ScriptingObjectWrapper, RunningTheConstructorOfAnExistingObjectReportsOnlyI
         EXPECT_EQ(1, Constructed::s_Runs);
         EXPECT_EQ(c.exceptionsLogged, CountExceptions(log));
         if (c.exceptionsLogged > 0)
+        {
             EXPECT_NE(std::string::npos, log.messages.back().text.find("constructor refused"));
+        }
         if (!c.raise)
+        {
             EXPECT_EQ(7, object->m_Value);
+        }
     }
 }
 } // namespace

@@ -820,7 +820,9 @@ TEST_F(TypeTreeReadTransferTest, StoredCountsAreHeldToTheFewestBytesAnElementTak
             transfer.TransferRoot(current);
             size = current.m_List.size();
             if (!c.read)
+            {
                 EXPECT_EQ(std::vector<SInt32>{9}, current.m_List) << c.name;
+            }
         }
         transfer.GetReader().End();
         EXPECT_EQ(c.read ? size_t(c.count) : (c.references ? 0u : 1u), size) << c.name;

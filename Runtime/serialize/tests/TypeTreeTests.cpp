@@ -239,7 +239,9 @@ TEST(TypeTree, CopiesIndexTheirOwnNames)
             tree->SetFieldName(node, name.c_str());
             EXPECT_EQ(FirstOffsetOf(tree->GetStringBuffer(), name), long(tree->NodeAt(node).m_NameStrOffset)) << i;
             if (i % 2 == 0)
+            {
                 EXPECT_GT(oldSize, tree->NodeAt(node).m_NameStrOffset) << i;
+            }
         }
     }
 }

@@ -203,7 +203,9 @@ TEST_F(ByteBufferTest, FailuresRaiseTheirErrorsAndKeepTheBytes)
         EXPECT_EQ(c.exception, raised.className) << raised.message;
         EXPECT_EQ(c.position, buffer->get_Position());
         if (std::string(c.name) != "slice past end")
+        {
             EXPECT_EQ(c.bytes, Contents(buffer));
+        }
     }
 }
 

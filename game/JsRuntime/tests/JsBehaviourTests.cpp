@@ -742,8 +742,10 @@ TEST_F(JsBehaviourTest, AFedTouchReachesTheScriptAsAClickThroughTheEventSystem)
     // The test's raycaster is no player class: added once the scene is in.
     for (Object* o : loaded)
         if (auto* go = dynamic_cast<GameObject*>(o); go != nullptr && go->GetName() == std::string("Button"))
+        {
             ASSERT_NE(nullptr, reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go))
                                    ->AddComponent<WholeScreenRaycaster>());
+        }
 
     auto frame = [&](bool touching, int32_t phase)
     {

@@ -210,15 +210,21 @@ TEST_F(JsNetAndDeviceBindingTest, ScriptsReachEachClassAndItsRefusedValuesKeepTh
             LogCapture log;
             ASSERT_TRUE(Eval(c.drive)) << c.name;
             if (*c.logged != '\0')
+            {
                 EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+            }
             if (*c.quiet != '\0')
+            {
                 EXPECT_FALSE(log.Contains(c.quiet)) << c.name;
+            }
         }
         EXPECT_EQ("true", Text(c.expect)) << c.name;
         LogCapture log;
         ASSERT_TRUE(Eval(c.refuse)) << c.name;
         if (*c.warning != '\0')
+        {
             EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.name;
+        }
         EXPECT_EQ("true", Text(c.kept)) << c.name;
     }
 }

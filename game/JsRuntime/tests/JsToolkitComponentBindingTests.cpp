@@ -173,7 +173,9 @@ TEST_F(JsToolkitComponentBindingTest, ScriptsReadSetAndOperateEachComponentAndIt
         LogCapture log;
         ASSERT_TRUE(Eval(c.refuse)) << c.component;
         if (*c.warning != '\0')
+        {
             EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.component;
+        }
         EXPECT_EQ("true", Text(c.kept)) << c.component;
     }
 }

@@ -493,7 +493,9 @@ TEST_F(JsTweenBinding, CapacitiesBeyondWhatATableHoldsAreRefused)
         LogCapture log;
         ASSERT_TRUE(Eval(std::string(c.call) + ";")) << c.call;
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        }
         EXPECT_EQ(c.wantValueTweens, Tweening::TweenScheduler::valueTweenCapacity) << c.call;
         EXPECT_EQ(c.wantSequences, Tweening::TweenScheduler::sequenceCapacity) << c.call;
         EXPECT_EQ(c.wantValueTweens + c.wantSequences, Tweening::TweenScheduler::activeCapacity) << c.call;

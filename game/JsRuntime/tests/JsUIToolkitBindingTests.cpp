@@ -169,7 +169,9 @@ TEST_F(JsUIToolkitBinding, LabelTextsAreCutToTheLabelsLimitAndKeepOnlyWhatPrints
         ASSERT_TRUE(Eval(c.assign));
         EXPECT_EQ(c.warning == nullptr ? 0u : 1u, log.messages.size());
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        }
         EXPECT_EQ("true", Text(c.kept)) << Text("JSON.stringify(lbl.text.substring(0, 80))");
     }
 }

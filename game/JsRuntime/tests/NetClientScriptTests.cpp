@@ -178,7 +178,9 @@ TEST_F(NetClientScriptTest, ScriptBuildsAndSendsTheOutgoingMessages)
     EXPECT_TRUE(server.WaitFor(36, 1));
     for (const std::vector<uint8_t>& m : server.Received())
         if (m.size() >= 16 && m[12] == 0 && m[13] == 36)
+        {
             EXPECT_EQ(28u, m.size());
+        }
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     WaitForShutDown(server);
 }

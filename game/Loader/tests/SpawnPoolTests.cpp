@@ -415,7 +415,9 @@ TEST_F(SpawnPoolTest, ScriptsSpawnAndDespawnThroughEachFormByItsParameters)
         EXPECT_TRUE(instance->get_gameObject()->get_activeSelf());
         EXPECT_EQ(c.parent != nullptr ? c.parent : m_Pool->root, instance->TransformGetParent());
         if (c.placed)
+        {
             EXPECT_EQ(at, instance->TransformGetPosition());
+        }
         EXPECT_TRUE(m_Pool->IsSpawned(instance));
         spawned.push_back(instance);
     }

@@ -309,7 +309,9 @@ TEST_F(ZipUtilityTest, AnArchiveThatCannotBeOpenedEndsTheTaskAsFailed)
         EXPECT_TRUE(c.task->IsFailed());
         EXPECT_NE(ro2ded::As<System::Exception>(c.task->error), nullptr);
         if (c.error != nullptr && c.task->error != nullptr)
+        {
             EXPECT_EQ(std::string(c.error), ro2ded::GetClassFullName(ro2ded::GetObjectClass(c.task->error)));
+        }
         EXPECT_EQ(c.task->extractedFiles->get_Count(), 0);
     }
     EXPECT_EQ(m_Delivery.errors, 4);

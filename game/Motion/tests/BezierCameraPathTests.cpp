@@ -569,7 +569,9 @@ TEST_F(BezierCameraPathTest, ScriptsMakeAndRemoveKeysOnEveryTrack)
         EXPECT_EQ(p1, on->marker);
         EXPECT_FLOAT_EQ(m_Path->PointPercent(p1), on->GetPosition());
         if (track == m_Path->orientationList)
+        {
             EXPECT_EQ(turned, static_cast<CameraPathRotationKey*>(between)->rotation);
+        }
 
         ScriptCall(track, "RemoveKey", {between});
         EXPECT_EQ(before + 1, track->GetKeyCount());

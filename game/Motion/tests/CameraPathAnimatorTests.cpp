@@ -250,7 +250,9 @@ TEST_F(CameraPathAnimatorTest, PlayerLoopFramesCarryTheCameraAlongTheSquare)
         Frame(0.05);
         m_World.Frame(0.05);
         if (frame > 0)
+        {
             ASSERT_EQ(cameraObject->get_transform()->TransformGetPosition(), path->PositionAt(at)) << frame;
+        }
         seen.push_back(animator->percentage);
     }
     ASSERT_GT(seen.size(), 10u);

@@ -167,7 +167,9 @@ TEST_F(GameConfigTest, VersionNumbers)
         ManagedRaise raised = ManagedRaiseOf([&] { value = GameConfig::VersionNumber(S(c.text)); });
         EXPECT_EQ(c.raised, raised.className) << c.text;
         if (raised.className.empty())
+        {
             EXPECT_EQ(c.value, value) << c.text;
+        }
     }
     EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([] { GameConfig::VersionNumber(nullptr); }).className);
 }

@@ -407,7 +407,9 @@ TEST_F(GameBootstrapTest, TheLocalVersionModeReadsTheShippedTextOrStops)
         EXPECT_EQ(log.CountMessages("content ready", kLogTypeLog), shipped ? 1 : 0) << Seen(log);
         EXPECT_EQ(log.CountMessages(GameBootstrap::kLocalLaunchInfo, kLogTypeError), shipped ? 0 : 1);
         if (shipped)
+        {
             EXPECT_EQ(U(GameConfig::firstResourceRoot).rfind(root, 0), 0u) << U(GameConfig::firstResourceRoot);
+        }
     }
     // The server lists were fetched, the version file never: it came with the application.
     EXPECT_EQ(m_Server.RequestCount(), 2);

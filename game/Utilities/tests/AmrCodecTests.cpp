@@ -50,7 +50,9 @@ TEST_F(AmrCodecTest, EncodesWholeFramesOf32BytesAfterTheHeader)
         EXPECT_EQ(bytes->get_Length(), c.length) << c.count << " " << c.header;
         int32_t start = c.header ? 6 : 0;
         if (c.header)
+        {
             EXPECT_EQ(Prefix(bytes, 6), "#!AMR\n");
+        }
         for (int32_t at = start; at < bytes->get_Length(); at += 32)
             EXPECT_EQ((bytes->Data()[at] >> 3) & 15, 7) << "frame at " << at;
     }

@@ -70,7 +70,9 @@ TEST_F(DownloadRequestTest, ProcessingInflatesOffTheMainThreadAndRunsOnce)
     request->StartProcessing();
     // Until the worker is through, nothing is handed out.
     if (!request->IsDone())
+    {
         EXPECT_EQ(request->GetData(), nullptr);
+    }
     System::Threading::ThreadPool::WaitForIdle();
     ASSERT_TRUE(request->IsDone());
     Bytes* data = request->GetData();

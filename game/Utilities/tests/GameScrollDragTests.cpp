@@ -193,7 +193,9 @@ TEST_F(GameScrollDragTest, PastTheEdgeDragsGoHalfAsFarAndReleaseSpringsBack)
         EXPECT_EQ(0.0f, spring->target.y);
         EXPECT_EQ(8.0f, spring->strength);
         if (c.halve)
+        {
             EXPECT_GT(momentum.y, -20.0f) << "halved twice";
+        }
         view->get_gameObject()->SetActive(false);
     }
 }

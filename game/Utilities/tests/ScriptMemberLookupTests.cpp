@@ -104,7 +104,9 @@ TEST_F(ScriptMemberLookupTest, OverloadsAreToldApartByParametersAndByReference)
         ASSERT_NE(nullptr, found);
         EXPECT_EQ(c.parameters, found->parameterCount);
         if (c.parameters > 0)
+        {
             EXPECT_EQ(c.byRef, found->parameters[0].byRef);
+        }
         EXPECT_TRUE(log.messages.empty());
     }
 }

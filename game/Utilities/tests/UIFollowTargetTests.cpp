@@ -111,7 +111,9 @@ TEST_F(FollowTargetTest, VisibilityFollowsTheGameCamerasView)
         EXPECT_EQ(c.visible, ChildActive(f, 0));
         EXPECT_EQ(c.visible, f->mIsVisible);
         if (!c.hideOffScreen)
+        {
             EXPECT_GT(f->get_transform()->TransformGetLocalPosition().x, 512.0f);
+        }
         f->set_enabled(false);
     }
 }

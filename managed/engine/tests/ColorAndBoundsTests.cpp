@@ -256,7 +256,9 @@ TEST_F(ColorParseTest, ScriptBoundsIntersectRayIsTheEnginesSlabTest)
         float distance = 0.0f;
         EXPECT_EQ(c.hit, box.IntersectRay(Ray{c.origin, c.direction}, distance)) << c.origin.x << "," << c.origin.y;
         if (c.hit)
+        {
             EXPECT_FLOAT_EQ(c.distance, distance) << c.origin.x << "," << c.origin.y;
+        }
     }
 }
 

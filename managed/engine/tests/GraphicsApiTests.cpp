@@ -533,7 +533,9 @@ TEST_F(GraphicsApiTest, DrawProceduralRefusesUnknownTopologiesAndNegativeCounts)
         Graphics::DrawProcedural(MeshTopology(c.topology), c.vertexCount, c.instanceCount);
         EXPECT_EQ(c.warning == nullptr ? 1 : 0, gSeen.proceduralDraws) << c.topology;
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.warning;
+        }
     }
 }
 

@@ -329,7 +329,9 @@ TEST(AudioKitDecoding, AFileCutInItsSoundDataPlaysWhatIsThereAndSaysItIsShort)
         const std::string line = "the sound data of " + path + " ends before ";
         EXPECT_EQ(c.said != nullptr, said.find(line) != std::string::npos) << said;
         if (c.said != nullptr)
+        {
             EXPECT_NE(std::string::npos, said.find(line + c.said + "; the part that is there plays")) << said;
+        }
         sound->release();
     }
 }

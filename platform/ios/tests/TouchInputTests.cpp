@@ -108,7 +108,9 @@ TEST_F(TouchInputTest, FramesPublishPhasesAndSlotsAsFed)
                 EXPECT_EQ(got[i].fingerId, frame.published[i].first) << i;
                 EXPECT_EQ(got[i].phase, frame.published[i].second) << i;
                 if (got[i].phase == 2 || got[i].phase == 3)
+                {
                     EXPECT_EQ(got[i].deltaX, 0.0f) << i;
+                }
             }
         }
     }

@@ -43,7 +43,9 @@ TEST(Decimals, ParseAndFormat)
         bool ok = System::Decimal::TryParse(c.text, d);
         ASSERT_EQ(c.expected != nullptr, ok);
         if (ok)
+        {
             EXPECT_EQ(c.expected, d.ToUtf8());
+        }
     }
 }
 

@@ -291,7 +291,9 @@ TEST_F(Delegates, LoggedEditsOfManyCallsAnswerWhatPlainEditsAnswer)
         keptByTheLog += logged != nullptr && logged->IsLogged();
         ASSERT_TRUE(System::Delegate::op_Equality(plain, logged)) << step;
         if (step % 100 == 99)
+        {
             ASSERT_EQ(calls(plain), calls(logged)) << step;
+        }
     }
     // Removing a call the list no longer makes answers the list as it was.
     EXPECT_GT(keptByTheLog, 2000);
@@ -442,7 +444,9 @@ TEST_F(Delegates, StaticMethodsCloseOverTheTargetAndInstanceMethodsOpenWithout)
         if (c.type == nullary)
             EXPECT_EQ(static_cast<Ro2DedObject*>(c.returned), result);
         else if (c.type != openNote)
+        {
             EXPECT_EQ(c.result, ro2ded::Unbox<int32_t>(result));
+        }
         EXPECT_EQ(c.log, log);
     }
 

@@ -62,7 +62,9 @@ TEST(StrictUtf8, AcceptsUtf8AndRefusesEverythingElse)
         const auto* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
         EXPECT_EQ(c.valid, System::Text::Utf8::IsValid(p, c.bytes.size())) << c.bytes;
         if (c.valid)
+        {
             EXPECT_EQ(c.bytes, System::Text::Utf8::DecodeStrict(p, c.bytes.size())->ToUtf8());
+        }
     }
     // Encoding replaces a lone surrogate instead of failing.
     const char16_t lone[] = {u'a', 0xD800, u'b'};

@@ -176,7 +176,9 @@ TEST(Atlas, DamagedTextRaisesAndKeepsWhatWasRead)
         ManagedRaise raised = ManagedRaiseOf([&] { ReadAtlas(bad.text); });
         EXPECT_EQ(bad.exceptionClass, raised.className) << bad.text;
         if (bad.message != nullptr)
+        {
             EXPECT_EQ(bad.message, raised.message);
+        }
     }
     ManagedRaise raised = ManagedRaiseOf([&] { ReadAtlas(page + region + "s\n rotate: false\n"); });
     EXPECT_EQ("System.Exception", raised.className);

@@ -349,7 +349,9 @@ TEST(SkeletonJsonReader, DamagedDocumentsFailWithClearErrors)
         ManagedRaise raised = ManagedRaiseOf([&] { ReadJson(bad.text); });
         EXPECT_EQ(bad.exceptionClass, raised.className) << bad.text;
         if (!bad.message.empty())
+        {
             EXPECT_EQ(bad.message, raised.message) << bad.text;
+        }
     }
 }
 

@@ -153,7 +153,9 @@ TEST_F(TweenPathTest, AResolutionBeyondWhatTheTablesHoldIsLoweredToFit)
         EXPECT_EQ(path->subdivisions, c.wantPerSegment * 4) << c.name;
         EXPECT_TRUE(path->finalized) << c.name;
         if (c.kind == PathKind::CatmullRom)
+        {
             EXPECT_EQ(path->lengthsTable->get_Length(), path->subdivisions) << c.name;
+        }
         EXPECT_NEAR(path->length, 10.0f, c.kind == PathKind::Linear ? 1e-4f : 1.0f) << c.name;
         ExpectNear({4, 0, 0}, path->GetPoint(1.0f, true));
     }

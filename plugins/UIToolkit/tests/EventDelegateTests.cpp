@@ -404,7 +404,9 @@ TEST_F(EventDelegateTest, AddsToALongListFindWhatTheRecordsEqualityFindsComparin
                 if (m_List->get_Item(i) != nullptr && m_List->get_Item(i)->EqualsImpl(call))
                     walked = m_List->get_Item(i);
             if (walked != nullptr)
+            {
                 EXPECT_EQ(walked, EventDelegate::Add(m_List, call));
+            }
         }
 }
 

@@ -421,7 +421,9 @@ TEST_F(EventCameraTest, ACollidersRectangleAtAlphaOneThousandthIsStillATarget)
         UICamera::rayHitObject = nullptr;
         EXPECT_EQ(UICamera::Raycast(Screen(0.0f, 0.0f)), c.target) << c.alpha;
         if (c.target)
+        {
             EXPECT_EQ(Name(UICamera::rayHitObject), "plain");
+        }
     }
 }
 
@@ -621,7 +623,9 @@ TEST_F(EventCameraTest, AStickRepeatsEveryQuarterSecondOverThreeQuarters)
             events += entry.rfind("OnNavigate", 0) == 0 ? 1 : 0;
         EXPECT_EQ(events, c.events) << c.stick << ": " << JoinedLog();
         if (c.events > 0)
+        {
             EXPECT_EQ(CallLog().front(), c.stick > 0 ? "OnNavigate(273):target" : "OnNavigate(274):target");
+        }
     }
 }
 
@@ -1573,7 +1577,9 @@ TEST_F(EventCameraTest, AControllerPointingAtNothingStartsFromANavigableObject)
         EXPECT_EQ(UICamera::get_navigationTarget(), c.expected) << c.name;
         EXPECT_EQ(UICamera::controllerPointer->underPointer, c.expected) << c.name;
         if (c.expected != nullptr)
+        {
             EXPECT_EQ(UICamera::hoverTarget, c.expected) << c.name;
+        }
     }
     UIKeyNavigation::ForgetStatics();
 }

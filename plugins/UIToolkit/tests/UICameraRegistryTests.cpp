@@ -73,7 +73,9 @@ TEST_F(EventCameraRegistryTest, DisabledOrInactiveCamerasDoNotHandleInput)
     EXPECT_EQ(UICamera::get_handlingCamera(), first);
     first->set_enabled(false);
     if (UICamera::List()->IndexOf(first) >= 0)
-        EXPECT_EQ(UICamera::get_topCamera(), first); // still listed when the engine did not disable it
+    {
+        EXPECT_EQ(UICamera::get_topCamera(), first);
+    } // still listed when the engine did not disable it
     EXPECT_EQ(UICamera::get_handlingCamera(), second);
     second->get_gameObject()->SetActive(false);
     EXPECT_EQ(UICamera::get_handlingCamera(), third);

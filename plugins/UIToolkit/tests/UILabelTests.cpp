@@ -328,7 +328,9 @@ TEST_F(LabelTest, OldDataMigratesToAnOverflowAndSingleLineOnce)
         label->MigrateSettings();
         EXPECT_EQ(label->get_overflowMethod(), c.overflow);
         if (c.width > 0)
+        {
             EXPECT_EQ(label->get_width(), c.width);
+        }
         EXPECT_EQ(label->mLegacyWidth, 0);
         EXPECT_EQ(label->get_fontSize(), 16);
     }

@@ -238,11 +238,15 @@ TEST_F(ToggleTest, ToggledComponentsFollowTheToggleAndTakeTheOlderTargetOnlyInto
         // An older target left out of the lists is never switched.
         EXPECT_EQ(c.listed || c.inverse, legacy->get_enabled()) << c.inverse << c.listed;
         if (c.listed)
+        {
             EXPECT_FALSE(other->get_enabled());
+        }
         t->OnClick(); // on
         EXPECT_EQ(c.listed || !c.inverse, legacy->get_enabled()) << c.inverse << c.listed;
         if (c.listed)
+        {
             EXPECT_TRUE(other->get_enabled());
+        }
     }
 }
 TEST_F(ToggleTest, AnAnimatorShowsTheStateAtOnceAtStartAndPlaysItOnAClick)

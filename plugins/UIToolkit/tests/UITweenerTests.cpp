@@ -337,7 +337,9 @@ TEST_F(TweenerTest, BeginRestartsTheGroupZeroTweenAtTheRateOfItsDuration)
             existing->style = UITweener::Style::PingPong;
             existing->started = true;
             if (c.firstDuration > 0.0f)
+            {
                 ASSERT_EQ(existing, UITweener::Begin<TweenScale>(go, c.firstDuration));
+            }
         }
         TweenScale* t = UITweener::Begin<TweenScale>(go, c.duration);
         ASSERT_NE(nullptr, t);
@@ -349,7 +351,9 @@ TEST_F(TweenerTest, BeginRestartsTheGroupZeroTweenAtTheRateOfItsDuration)
         EXPECT_FLOAT_EQ(c.rate, t->storedAmountPerDelta);
         EXPECT_TRUE(t->get_enabled());
         if (existing != nullptr && !c.reused)
+        {
             EXPECT_EQ(c.existingGroup, existing->tweenGroup);
+        }
         // The rate then follows the duration however it is set back.
         t->duration = 0.5f;
         EXPECT_FLOAT_EQ(2.0f, std::fabs(t->get_amountPerDelta()));

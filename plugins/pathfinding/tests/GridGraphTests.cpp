@@ -561,7 +561,9 @@ std::vector<BlockedGridRun> SearchBlockedGrid(AstarPath* astar, GridGraph* grid,
         // The barred tag cuts some areas apart: those searches fail after
         // searching all they reach, which is counted as well.
         if (!setup.taggedCells)
+        {
             EXPECT_EQ(Complete, path->GetCompletion()) << "pair " << runs.size();
+        }
         runs.push_back({path->searchedNodes, path->vectorPath->get_Count(), SearchTreeIsSound(grid, path, context)});
         path->AddClaim(astar);
         path->Release(astar, false);

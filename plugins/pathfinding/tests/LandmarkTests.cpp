@@ -242,7 +242,9 @@ TEST_F(LandmarkTest, FloodedBoundsNeverOverestimateAndCutExpansions)
         for (int32_t i = 0; i < 4; ++i)
             ASSERT_NE(nullptr, table->landmarks->At(i)) << "mode " << mode << " landmark " << i;
         if (mode == LandmarkHeuristic::SpreadOut)
+        {
             EXPECT_NE(table->landmarks->At(0), table->landmarks->At(1)) << "each next landmark lies far out";
+        }
 
         // Every landmark's own entries are its true costs.
         GraphNode* first = table->landmarks->At(0);

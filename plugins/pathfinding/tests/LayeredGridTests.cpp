@@ -327,7 +327,9 @@ TEST_F(LayeredGridTest, AScriptWalksTheLayersThroughTheRecords)
             EXPECT_EQ("", raised);
             EXPECT_FALSE(made->IsWalkable());
             if (auto* cell = ro2ded::As<GridNodeBase>(made))
+            {
                 EXPECT_EQ(0, cell->GetNodeInGridIndex());
+            }
             if (arguments == 0)
                 EXPECT_EQ(0, made->index) << "no manager: no index";
             else

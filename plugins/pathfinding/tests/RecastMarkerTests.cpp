@@ -199,7 +199,9 @@ TEST_F(RecastMarkerTest, RelevantSurfacesFormOneListFromTheScene)
              m = m->get_Next())
         {
             if (m->get_Next() != nullptr)
+            {
                 EXPECT_EQ(m, m->get_Next()->get_Prev());
+            }
             out.push_back(m);
         }
         return out;

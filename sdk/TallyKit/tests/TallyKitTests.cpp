@@ -335,7 +335,9 @@ TEST_F(TallyKitTest, BasePackageLoginReportsOnceTheScreenIsConfirmed)
     EXPECT_EQ("selfServerabc", tally.userNick().value_or(""));
     // Without the test account the build has no fixed token.
     if (!RegisController::hasTestAccount())
+    {
         EXPECT_FALSE(tally.userToken().has_value());
+    }
     EXPECT_EQ(std::string::npos, NSLogText().find("selfServerabc"));
 }
 

@@ -90,7 +90,9 @@ protected:
         }
         Transform* t = go->GetTransform();
         if (parent != nullptr)
+        {
             EXPECT_TRUE(t->SetParent(parent, false));
+        }
         return t;
     }
     SettersProbe* ProbeOf(Transform* t) { return t->GetGameObject().QueryComponent<SettersProbe>(); }

@@ -320,7 +320,9 @@ TEST(TransformChangeDispatch, ParallelGatherSeesEveryNodeOnceAndCompactsTheQueue
         for (TransformHierarchy* h : hierarchies)
         {
             if (expectKept.count(h) == 0)
+            {
                 EXPECT_EQ(-1, h->queueIndex);
+            }
         }
         for (TransformHierarchy* h : hierarchies)
         {

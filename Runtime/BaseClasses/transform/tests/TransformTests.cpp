@@ -493,7 +493,9 @@ TEST_F(TransformComponentTest, BinaryLayoutAndRoundTrip)
         expected.Reference(c2);
         expected.Reference(parent);
         if (!bigEndian)
+        {
             EXPECT_EQ(expected.bytes, WriteObject(*t));
+        }
 
         Transform* copy = Create<Transform>();
         ReadObject(*copy, expected.bytes, 0, bigEndian);

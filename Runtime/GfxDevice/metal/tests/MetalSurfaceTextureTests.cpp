@@ -98,7 +98,9 @@ TEST_F(Surfaces, NativeSurfaceRecordsClampSamplesOrAreEmpty)
             InitMetalSurfaceFromNative(*device, given, c.color, 3, TextureID(), c.flags, desc));
         ASSERT_NE(nullptr, s);
         if (c.existing)
+        {
             EXPECT_EQ(given, s);
+        }
         EXPECT_EQ(c.color ? 1 : 0, int(s->colorSurface));
         EXPECT_EQ(c.width, s->width);
         EXPECT_EQ(4, s->height);
@@ -133,7 +135,9 @@ TEST_F(Surfaces, DepthFormatTwoAddsAStencilTextureOfTheSameSampleCount)
         EXPECT_EQ(s->texture->pixelFormat(), 252u);
         EXPECT_EQ(GetMetalSurfaceStencilPixelFormat(s), format == 2 ? 253u : 0u);
         if (format == 2)
+        {
             EXPECT_EQ(s->resolveOrStencil->sampleCount(), 2u);
+        }
         device->DestroyRenderSurface(h);
     }
 }

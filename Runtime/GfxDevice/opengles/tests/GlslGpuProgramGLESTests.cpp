@@ -384,7 +384,9 @@ TEST_F(GlslProgramGLES, VertexTextsFollowTheVertexTextureCapability)
         ASSERT_FALSE(vertex.empty());
         EXPECT_EQ(!c.stripped, vertex.find("GL_OES_EGL_image_external") != std::string::npos);
         if (c.stripped)
+        {
             EXPECT_EQ(0u, vertex.find("#version 300 es\n\n")) << "the line feed stays";
+        }
         EXPECT_NE(std::string::npos, fragment.find("#extension GL_OES_EGL_image_external : enable\n"));
     }
 

@@ -47,14 +47,14 @@ protected:
         SetGfxDevice(&device);
         for (int i = 0; i < 9; ++i)
         {
-            std::memset(&textureColors[i], 0, sizeof(RenderSurfaceBase));
+            textureColors[i] = RenderSurfaceBase{};
             textureColors[i].colorSurface = 1;
             textureColors[i].width = 64;
             textureColors[i].height = 32;
             // Any owner marks the surface as one of a render texture.
             RenderTexture::RegisterSurfaceOwner(RenderSurfaceHandle(&textureColors[i]), fakeOwner);
         }
-        std::memset(&textureDepth, 0, sizeof(RenderSurfaceBase));
+        textureDepth = RenderSurfaceBase{};
         RenderTexture::RegisterSurfaceOwner(RenderSurfaceHandle(&textureDepth), fakeOwner);
         for (MatrixStackKind kind : {kWorldMatrixStack, kViewMatrixStack, kProjectionMatrixStack})
             GetMatrixStack(kind).Init();

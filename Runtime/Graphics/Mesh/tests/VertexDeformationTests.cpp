@@ -111,7 +111,9 @@ TEST_P(DeformationBones, BlendsPositionsNormalsAndKeepsTangentW)
         EXPECT_FLOAT_EQ(2.0f, f.Out(v, 1)) << c.name;
         EXPECT_FLOAT_EQ(3.0f, f.Out(v, 2)) << c.name;
         if (c.floats >= 6)
+        {
             EXPECT_FLOAT_EQ(1.0f, f.Out(v, 4)) << c.name << ": translations leave normals";
+        }
         if (c.floats >= 10)
         {
             EXPECT_FLOAT_EQ(1.0f, f.Out(v, 6)) << c.name;

@@ -222,7 +222,9 @@ TEST_F(TextureSerializeTest, SwappedStreamsSwapPackedAndFloatPixels)
         SwapTextureDataBytes(format, expected.data(), expected.size());
         EXPECT_EQ(Pixels(*read), expected) << format;
         if (format == 5)
+        {
             EXPECT_EQ(Pixels(*read), Pixels(*source));
+        }
         Object::Delete(read);
         Object::Delete(source);
     }

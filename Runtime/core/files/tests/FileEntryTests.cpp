@@ -475,7 +475,9 @@ TEST_F(FileEntryOnDisk, ShutDownDestroysTheArchiveBeforeTheChainItWasOpenedThrou
             ranOnDestroy = true;
             EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(P("level0").c_str()));
             if (&fs.GetLocalFileSystem() == &fs.GetHandlerForPath(P("level0").c_str()))
+            {
                 EXPECT_EQ("from disk", ReadThrough(fs, P("level0")));
+            }
             EXPECT_TRUE(open->Close());
         };
     }

@@ -25,7 +25,9 @@ TEST(Sha1HexString, GivesTheStandardDigestsAsLowercaseHex)
         ASSERT_EQ(text.size(), 40u);
         EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), core::string::npos);
         if (c.digest)
+        {
             EXPECT_STREQ(text.c_str(), c.digest);
+        }
     }
 }
 } // namespace

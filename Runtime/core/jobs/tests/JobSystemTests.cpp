@@ -1214,7 +1214,9 @@ TEST_P(JobsAWorkerHoldsWhileBusy, AreTakenByOtherThreads)
     {
         EXPECT_EQ(1, held[i].runs.load()) << "job " << i;
         if (param.taker == kAnotherWorker)
+        {
             EXPECT_NE(std::this_thread::get_id(), held[i].thread) << "job " << i;
+        }
         heldFences[i].Clear();
     }
     spinFence.Clear();

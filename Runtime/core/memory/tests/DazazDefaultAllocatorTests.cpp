@@ -215,7 +215,9 @@ TEST(DazazDefaultAllocator, ASpanEmptiedAndSweptIsBuiltAgainOnItsNextBlock)
         ASSERT_NE(nullptr, block);
         EXPECT_TRUE(allocator.Contains(block)) << round;
         if (previous != nullptr)
+        {
             EXPECT_FALSE(allocator.Contains(previous)) << round;
+        }
         EXPECT_EQ(4, allocator.GetTableNodeCount()) << round;
         EXPECT_EQ(1, allocator.GetNumberOfAllocations());
         allocator.Deallocate(block);

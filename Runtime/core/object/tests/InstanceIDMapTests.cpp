@@ -223,7 +223,9 @@ TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomOperations)
         }
         ASSERT_EQ(reference.size(), map.size());
         if (step % 997 == 0)
+        {
             ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map)) << "step " << step;
+        }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map));
     size_t visited = 0;

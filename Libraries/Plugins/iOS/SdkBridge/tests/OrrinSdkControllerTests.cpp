@@ -417,7 +417,9 @@ TEST_F(OrrinSdkControllerTest, AnOpeningURLOnAnOlderSystemReachesTheShellAndTheF
         EXPECT_EQ(c.forwarded, forwarded.back());
         ASSERT_EQ(c.posted, opened.size());
         if (c.posted == 1)
+        {
             EXPECT_EQ((std::map<std::string, std::string>{{"url", "app://deep?x=1"}}), opened[0]);
+        }
     }
     NSNotificationCenter::defaultCenter().removeObserver(token);
     UIDevice::currentDevice().SetSystemVersion(system);
