@@ -47,9 +47,13 @@ TEST(RuntimeLibrary, SaysWhetherItOpenedAndWhichFunctionIsMissing)
             EXPECT_EQ(library.Reason(), std::string(c.missing) + " is missing");
         }
         else
+        {
             EXPECT_EQ(library.Missing(), nullptr);
+        }
         if (c.ready)
+        {
             EXPECT_EQ(library.Reason(), "");
+        }
         if (!c.opened)
         {
             EXPECT_NE(std::string(library.OpenFailure()).find("libdoes-not-exist.so.7"), std::string::npos);
@@ -57,7 +61,9 @@ TEST(RuntimeLibrary, SaysWhetherItOpenedAndWhichFunctionIsMissing)
             EXPECT_EQ(slots[0], nullptr);
         }
         else
+        {
             EXPECT_STREQ(library.OpenFailure(), "");
+        }
         if (c.ready)
         {
             EXPECT_EQ(slots[0](0.0), std::cos(0.0));
