@@ -7,6 +7,7 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/SplashScreen.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
@@ -110,6 +111,31 @@ TEST_F(ViewOrientationTest, ARotationOfTheShownGameFirstFinishesTheRendering)
     RequestAndRepaint(1);
     EXPECT_EQ(1, gFinishes);
     EXPECT_EQ(1, controller->interfaceOrientation());
+}
+
+// The engine's own call in the table: a turn of the shown game finishes the
+// active device's rendering first; without a device it has nothing to finish.
+TEST_F(ViewOrientationTest, ARotationFinishesTheActiveDevicesRenderingThroughTheEngine)
+{
+    struct FinishCountingDevice : FakeGfxDevice
+    {
+        int finishes = 0;
+        void FinishRendering() override { ++finishes; }
+    };
+    GetShellEngineCalls().finishRenderingForReorientation = &FinishRenderingForReorientation;
+    screen->SetRequestedOrientation(3);
+    LaunchAndStart();
+    ASSERT_TRUE(GetAppControllerFlags().appReady);
+    FinishCountingDevice device;
+    SetGfxDevice(&device);
+    RequestAndRepaint(3);
+    EXPECT_EQ(0, device.finishes) << "no rotation";
+    RequestAndRepaint(1);
+    EXPECT_EQ(1, device.finishes);
+    SetGfxDevice(nullptr);
+    RequestAndRepaint(2);
+    EXPECT_EQ(1, device.finishes);
+    EXPECT_EQ(2, controller->interfaceOrientation());
 }
 
 TEST_F(ViewOrientationTest, ShowingTheGameViewRunsTwoFramesTheFirstUnpresented)

@@ -2294,6 +2294,27 @@ TEST_F(UpdateDownloadTest, AZipEntryUnpacksIntoTheFolderOfItsNameUnderTheDownloa
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
 }
 
+// A changed archive whose bytes match its digest but do not unpack fails
+// the update with the unpacking line, instead of leaving it waiting for the
+// archive; the next entry is still stored and the index keeps its revision.
+TEST_F(UpdateDownloadTest, AZipEntryThatDoesNotUnpackFailsTheUpdateWithItsLine)
+{
+    const std::string body = "these bytes are no zip archive";
+    Changed("pack/broken", body, BundleEntry::kZipArchive);
+    m_Server.Route("/pack/broken_2.zip", body);
+    Changed("good", "fine");
+    m_Server.Route("/good_2", "fine");
+    ASSERT_TRUE(Apply());
+    ASSERT_TRUE(RunUntil([] { return Events().back() == "error:The update could not be installed."; }, 20000));
+    const std::string unpacking = "error:AssetLoader: unpacking " + m_Server.Url("/pack/broken_2.zip") + " failed";
+    EXPECT_EQ(1, std::count_if(Events().begin(), Events().end(),
+                               [&](const std::string& e) { return e.rfind(unpacking, 0) == 0; }))
+        << ::testing::PrintToString(Events());
+    EXPECT_EQ(std::count(Events().begin(), Events().end(), "done"), 0);
+    EXPECT_TRUE(std::filesystem::exists(Downloaded("good_2")));
+    EXPECT_EQ(m_Loader->index->revision, 1);
+}
+
 // A changed bundle that the new index says ships in the package (inside a
 // container of the packed table) is still fetched and stored by its own
 // name and revision, where the loader then finds it.
@@ -2480,7 +2501,8 @@ TEST_F(IndexCheckTest, AnIndexWithoutThisBuildsSignatureEndsInAFailedUpdate)
     flipped[10] = char(flipped[10] ^ 0x04);
     const Case cases[] = {
         {"another key's signature", test_support::SignatureOf(m_IndexBytes, codesign::Signer::Generate()), true},
-        {"the signature of other bytes", test_support::SignatureOf(m_IndexBytes + "x", codesign::Signer::Build()), true},
+        {"the signature of other bytes", test_support::SignatureOf(m_IndexBytes + "x", codesign::Signer::Build()),
+         true},
         {"a byte of the signature changed", flipped, true},
         {"half a signature", good.substr(0, 32), true},
         {"an empty signature file", "", true},
