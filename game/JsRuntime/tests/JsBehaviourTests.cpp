@@ -222,6 +222,9 @@ public:
         CreatePathNamePersistentManager();
         JsRuntime::initialized = false;
         JsRuntime::engineShutdownMode = 0;
+        // The host starts from nothing: no earlier case's start, nor its
+        // failed start, carries over.
+        JsEngineHost::SetStartFailed(false);
         js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
                                  "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\","
                                  " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\", \"Void\": null,"

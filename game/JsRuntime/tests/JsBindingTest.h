@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
@@ -27,6 +28,10 @@ protected:
     void TearDown() override
     {
         JsRuntime::Shutdown();
+        // A script class's component made here wakes with no host in the
+        // scene, which marks the host's start failed for good: that mark goes
+        // with the runtime this case started, or no later host would start.
+        JsEngineHost::SetStartFailed(false);
         world.Stop();
     }
 

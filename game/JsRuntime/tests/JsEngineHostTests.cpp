@@ -44,6 +44,9 @@ protected:
         CreatePathNamePersistentManager();
         JsRuntime::initialized = false;
         JsRuntime::engineShutdownMode = 0;
+        // The host starts from nothing: no earlier case's start, nor its
+        // failed start, carries over.
+        JsEngineHost::SetStartFailed(false);
         js_test_data::WriteLists("[]", "{}");
         std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js")
             << "var frames = 0, lateFrames = 0, fixedSteps = 0;"
