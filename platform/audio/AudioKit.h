@@ -932,7 +932,9 @@ private:
     std::vector<DSP*> m_Units;
     std::vector<Sound*> m_Sounds;
     std::vector<Reverb*> m_Reverbs;
+    // The voice slots; a slot's voice is made when the slot is first taken.
     std::vector<std::unique_ptr<Channel>> m_ChannelPool;
+    Channel* PoolSlot(size_t index);
     std::vector<Channel*> m_PendingEnds;
     uint64_t m_NextSerial = 1;
     size_t m_NextSlot = 0;

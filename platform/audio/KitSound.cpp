@@ -58,11 +58,11 @@ FMOD_RESULT Sound::release()
         return FMOD_OK;
     // Voices playing the sound end with it.
     for (auto& channel : m_System->m_ChannelPool)
-        if (channel->m_Sound == this)
+        if (channel != nullptr && channel->m_Sound == this)
             channel->End(true);
     for (Sound* sub : m_SubSounds)
         for (auto& channel : m_System->m_ChannelPool)
-            if (channel->m_Sound == sub)
+            if (channel != nullptr && channel->m_Sound == sub)
                 channel->End(true);
     // A recording into it stops.
     for (KitRecordDriver& driver : m_System->m_RecordDrivers)

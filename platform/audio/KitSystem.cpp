@@ -101,7 +101,8 @@ bool System::OnMixerThread() const
 void System::ReleaseAll()
 {
     for (auto& channel : m_ChannelPool)
-        channel->End(false);
+        if (channel != nullptr)
+            channel->End(false);
     m_ChannelPool.clear();
     m_PendingEnds.clear();
     for (Sound* sound : m_Sounds)
@@ -343,6 +344,14 @@ FMOD_RESULT System::getSoftwareChannels(int* count)
     return FMOD_OK;
 }
 
+Channel* System::PoolSlot(size_t index)
+{
+    std::unique_ptr<Channel>& slot = m_ChannelPool[index];
+    if (slot == nullptr)
+        slot.reset(new Channel(this, static_cast<int>(index)));
+    return slot.get();
+}
+
 FMOD_RESULT System::init(int maxChannels, unsigned int flags, void* extraDriverData)
 {
     (void)flags, (void)extraDriverData;
@@ -352,9 +361,10 @@ FMOD_RESULT System::init(int maxChannels, unsigned int flags, void* extraDriverD
         return FMOD_ERR_INVALID_PARAM;
     if (m_Output != FMOD_OUTPUTTYPE_NOSOUND && m_DriverCount <= 0)
         return FMOD_ERR_OUTPUT_INIT;
+    // A voice is made the first time its slot is taken (PoolSlot): a game
+    // asks for hundreds of virtual voices and plays a few at once.
     m_ChannelPool.clear();
-    for (int i = 0; i < maxChannels; ++i)
-        m_ChannelPool.emplace_back(new Channel(this, i));
+    m_ChannelPool.resize(static_cast<size_t>(maxChannels));
     m_Master = new ChannelGroup(this, "FMOD master group", true);
     KitOutputSink* sink = m_Sink != nullptr ? m_Sink : &m_NullSink;
     m_SinkOpen = sink->Open(m_SampleRate, 2);
@@ -377,7 +387,7 @@ void System::AssignVoices()
     // The most audible voices (priority first) are real, the rest virtual.
     std::vector<Channel*> live;
     for (auto& channel : m_ChannelPool)
-        if (channel->Live() && !channel->m_Ended)
+        if (channel != nullptr && channel->Live() && !channel->m_Ended)
             live.push_back(channel.get());
     std::stable_sort(live.begin(), live.end(),
                      [](const Channel* a, const Channel* b)
@@ -426,7 +436,7 @@ void System::MixOneBlock()
     KitOutputSink* sink = m_Sink != nullptr ? m_Sink : &m_NullSink;
     const uint64_t clock = m_DSPClock.load(std::memory_order_relaxed);
     for (auto& channel : m_ChannelPool)
-        if (channel->Live() && channel->m_Virtual)
+        if (channel != nullptr && channel->Live() && channel->m_Virtual)
             channel->Advance(m_BlockLength, clock);
     ++m_Pass;
     const float* mixed = m_Master->m_Top->Pull(m_Pass, m_BlockLength);
@@ -823,7 +833,7 @@ FMOD_RESULT System::playSound(int channelIndex, Sound* sound, bool paused, Chann
     {
         if (static_cast<size_t>(channelIndex) >= m_ChannelPool.size())
             return FMOD_ERR_INVALID_PARAM;
-        slot = m_ChannelPool[channelIndex].get();
+        slot = PoolSlot(static_cast<size_t>(channelIndex));
         slot->End(true);
     }
     else
@@ -832,7 +842,7 @@ FMOD_RESULT System::playSound(int channelIndex, Sound* sound, bool paused, Chann
         // voice is unlikely to control the next one at once.
         for (size_t i = 0; i < m_ChannelPool.size() && slot == nullptr; ++i)
         {
-            Channel* candidate = m_ChannelPool[(m_NextSlot + i) % m_ChannelPool.size()].get();
+            Channel* candidate = PoolSlot((m_NextSlot + i) % m_ChannelPool.size());
             if (!candidate->Live())
             {
                 slot = candidate;
@@ -877,7 +887,7 @@ FMOD_RESULT System::getChannelsPlaying(int* count)
         return FMOD_ERR_INVALID_PARAM;
     int n = 0;
     for (auto& channel : m_ChannelPool)
-        n += channel->Live() ? 1 : 0;
+        n += channel != nullptr && channel->Live() ? 1 : 0;
     *count = n;
     return FMOD_OK;
 }

@@ -40,10 +40,25 @@ struct ClassEntry
     // are in their images. Stays set when a building fails.
     bool listed = false;
     RuntimeClass* record = nullptr; // while building or built
-    // Classes listed as nested in this one, built with it.
-    std::vector<ClassEntry*> nested;
-    // A generic definition: its listed instances not built yet.
-    std::vector<ClassEntry*> instances;
+    // Few classes have nested classes or listed generic instances: the
+    // lists are made for those that do, so that the thousands of entries
+    // stay small.
+    struct Lists
+    {
+        // Classes listed as nested in this one, built with it.
+        std::vector<ClassEntry*> nested;
+        // A generic definition: its listed instances not built yet.
+        std::vector<ClassEntry*> instances;
+    };
+    std::unique_ptr<Lists> lists;
+
+    Lists& MadeLists()
+    {
+        if (lists == nullptr)
+            lists = std::make_unique<Lists>();
+        return *lists;
+    }
+    size_t NestedCount() const { return lists != nullptr ? lists->nested.size() : 0; }
 };
 } // namespace detail
 
@@ -180,12 +195,33 @@ std::vector<Image*>& OpenedImages()
     return *images;
 }
 
-// The entries of the class types, in the order they were made; each type
-// holds its own beside its slot.
-std::vector<ClassEntry*>& Entries()
+// The entries, never freed: each class type holds its own beside its slot,
+// and the images the generic definitions'. They are made in runs of one
+// block each, which spares the thousands of them a C-library block apiece.
+class EntryBlocks
 {
-    static auto* entries = new std::vector<ClassEntry*>();
-    return *entries;
+public:
+    ClassEntry* Make()
+    {
+        if (m_Used == kRun)
+        {
+            m_Blocks.push_back(std::make_unique<ClassEntry[]>(kRun));
+            m_Used = 0;
+        }
+        return &m_Blocks.back()[m_Used++];
+    }
+
+private:
+    static constexpr size_t kRun = 128;
+    std::vector<std::unique_ptr<ClassEntry[]>> m_Blocks;
+    size_t m_Used = kRun;
+};
+
+// Made under the definition lock, as every entry.
+ClassEntry* NewEntry()
+{
+    static auto* blocks = new EntryBlocks();
+    return blocks->Make();
 }
 
 ClassEntry& EntryOf(const ClassUse& use)
@@ -193,9 +229,8 @@ ClassEntry& EntryOf(const ClassUse& use)
     ClassEntry*& entry = *use.entry;
     if (entry == nullptr)
     {
-        entry = new ClassEntry();
+        entry = NewEntry();
         entry->use = &use;
-        Entries().push_back(entry);
     }
     return *entry;
 }
@@ -647,7 +682,7 @@ void CheckStage(const ClassEntry& entry)
             fault = "a read class is unnamed, published or outside the building under way";
         break;
     case ClassEntry::Stage::Built:
-        if (entry.record == nullptr || (entry.use != nullptr && published != entry.record) || !entry.nested.empty())
+        if (entry.record == nullptr || (entry.use != nullptr && published != entry.record) || entry.NestedCount() != 0)
             fault = "a built class is not the one published or has nested classes left to build";
         break;
     }
@@ -726,16 +761,17 @@ RuntimeClass* BuildEntry(ClassEntry& entry)
         {
             builtSome = false;
             for (size_t i = 0; i < made.size(); ++i)
-                for (size_t n = 0; n < made[i]->nested.size(); ++n)
-                    if (made[i]->nested[n]->stage == ClassEntry::Stage::Unbuilt)
+                for (size_t n = 0; n < made[i]->NestedCount(); ++n)
+                    if (made[i]->lists->nested[n]->stage == ClassEntry::Stage::Unbuilt)
                     {
-                        made[i]->nested[n]->use->get();
+                        made[i]->lists->nested[n]->use->get();
                         builtSome = true;
                     }
         }
         for (ClassEntry* whole : made)
         {
-            whole->nested.clear();
+            if (whole->lists != nullptr)
+                whole->lists->nested.clear();
             whole->stage = ClassEntry::Stage::Built;
             whole->use->slot->store(whole->record, std::memory_order_release);
         }
@@ -809,7 +845,7 @@ void ListClass(const ClassUse& use)
             use.get();
             return;
         }
-        EntryOf(*probe.outer).nested.push_back(&entry);
+        EntryOf(*probe.outer).MadeLists().nested.push_back(&entry);
         image->listed.push_back(&entry);
         return;
     }
@@ -822,7 +858,7 @@ void ListClass(const ClassUse& use)
             use.get();
             return;
         }
-        FindNamed(image, definition->namespaze, definition->name)->entry->instances.push_back(&entry);
+        FindNamed(image, definition->namespaze, definition->name)->entry->MadeLists().instances.push_back(&entry);
         image->listed.push_back(&entry);
         return;
     }
@@ -923,10 +959,11 @@ RuntimeClass* MakeGenericClass(RuntimeClass* definition, RuntimeClass* const* ar
         }
         // The listed instances not built yet are built on the first miss.
         const NamedClass* named = FindNamed(definition->image, definition->namespaze, definition->name);
-        if (named == nullptr || named->entry->record != definition || named->entry->instances.empty())
+        if (named == nullptr || named->entry->record != definition || named->entry->lists == nullptr ||
+            named->entry->lists->instances.empty())
             break;
-        std::vector<ClassEntry*> instances = std::move(named->entry->instances);
-        named->entry->instances.clear();
+        std::vector<ClassEntry*> instances = std::move(named->entry->lists->instances);
+        named->entry->lists->instances.clear();
         for (const ClassEntry* instance : instances)
             instance->use->get();
     }
@@ -968,7 +1005,7 @@ RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, 
     definition->hierarchy.push_back(definition);
     std::string fullName = namespaze[0] != '\0' ? std::string(namespaze) + "." + name : std::string(name);
     definition->fullName = InternName(fullName.c_str());
-    ClassEntry* entry = new ClassEntry();
+    ClassEntry* entry = NewEntry();
     entry->stage = ClassEntry::Stage::Built;
     entry->record = definition;
     CheckStage(*entry);

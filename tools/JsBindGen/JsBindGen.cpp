@@ -1095,11 +1095,23 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
         }
     for (const std::string& t : lists)
         o << "    (void)ro2ded::ClassOf<std::remove_pointer_t<" << t << ">>();\n";
+    // Each list sized once to its members: grown push by push, a list would
+    // keep up to half again its room and leave its outgrown blocks behind.
+    const size_t ctorCount = c.cppType.empty() && ScriptVectorComponents(c.fullName) ? 0 : c.ctors.size();
+    const std::pair<const char*, size_t> counts[] = {
+        {"fields", c.fields.size()},
+        {"properties", c.properties.size()},
+        {"constructors", ctorCount},
+        {"methods", c.methods.size()},
+    };
+    for (const auto& [list, count] : counts)
+        if (count > 1)
+            o << "    record." << list << ".reserve(" << count << ");\n";
     for (size_t i = 0; i < c.fields.size(); ++i)
         o << "    record.fields.push_back(&" << id << "::Field" << i << ");\n";
     for (size_t i = 0; i < c.properties.size(); ++i)
         o << "    record.properties.push_back(&" << id << "::Property" << i << ");\n";
-    for (size_t i = 0; i < c.ctors.size() && !(c.cppType.empty() && ScriptVectorComponents(c.fullName)); ++i)
+    for (size_t i = 0; i < ctorCount; ++i)
         o << "    record.constructors.push_back({&" << id << "::Ctor" << i << ", \".ctor\"});\n";
     for (size_t i = 0; i < c.methods.size(); ++i)
         o << "    record.methods.push_back({&"
@@ -1710,7 +1722,9 @@ int main(int argc, char** argv)
              "#include \"game/JsRuntime/JsBindSupport.h\"\n\n";
         for (const ClassDesc& c : classes)
             o << "void " << Ident(c) << "_Register();\n";
-        o << "\nvoid RegisterAllBindings()\n{\n    js_bind_support::WarnIfRegistered();\n";
+        o << "\nvoid RegisterAllBindings()\n{\n    js_bind_support::WarnIfRegistered();\n"
+          << "    JsRuntime::registeredClasses().reserve(JsRuntime::registeredClasses().size() + " << classes.size()
+          << ");\n";
         for (const ClassDesc& c : classes)
             o << "    " << Ident(c) << "_Register();\n";
         o << "}\n";

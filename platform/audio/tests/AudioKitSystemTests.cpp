@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace audio_kit_system_tests
 {
@@ -55,6 +56,56 @@ TEST(AudioKitVoices, VoicesAboveTheRealCountGoVirtualAndAboveTheVirtualCountFail
     unsigned int position = 0;
     b->getPosition(&position, FMOD_TIMEUNIT_PCM);
     EXPECT_NEAR(4 * 1024 * 44100.0 / 48000.0, position, 2.0);
+}
+
+// Voices of a slot asked for by number, or the next free slot: each a voice
+// of its own, counted while it plays and ended when its sound is released,
+// whichever slots were taken before.
+TEST(AudioKitVoices, SlotsTakenByNumberOrInTurnPlayTheirOwnVoices)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> slots; // -1: the next free slot
+    };
+    const Case cases[] = {
+        {"the first slots in turn", {-1, -1, -1}},
+        {"the last slot by number, then in turn", {255, -1, -1}},
+        {"slots by number far apart", {3, 200, 100}},
+        {"one slot by number twice", {7, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        KitFixture kit(/*realVoices*/ 8, /*virtualVoices*/ 256);
+        FMOD::Sound* sound = kit.SineSound(500.0);
+        FMOD::Sound* other = kit.SineSound(700.0);
+        ASSERT_NE(nullptr, sound) << c.what;
+        std::vector<FMOD::Channel*> voices;
+        for (int slot : c.slots)
+        {
+            FMOD::Channel* voice = nullptr;
+            ASSERT_EQ(FMOD_OK, kit.system->playSound(slot, sound, false, &voice)) << c.what;
+            ASSERT_NE(nullptr, voice) << c.what;
+            if (std::find(voices.begin(), voices.end(), voice) == voices.end())
+                voices.push_back(voice);
+        }
+        FMOD::Channel* apart = nullptr;
+        ASSERT_EQ(FMOD_OK, kit.system->playSound(-1, other, false, &apart)) << c.what;
+        EXPECT_EQ(voices.end(), std::find(voices.begin(), voices.end(), apart)) << c.what;
+        int playing = 0;
+        kit.system->getChannelsPlaying(&playing);
+        EXPECT_EQ(static_cast<int>(voices.size()) + 1, playing) << c.what;
+        kit.Mix(1);
+        sound->release();
+        kit.system->getChannelsPlaying(&playing);
+        EXPECT_EQ(1, playing) << c.what;
+        bool stillPlaying = false;
+        apart->isPlaying(&stillPlaying);
+        EXPECT_TRUE(stillPlaying) << c.what;
+    }
+    KitFixture kit(8, 16);
+    FMOD::Channel* voice = nullptr;
+    EXPECT_EQ(FMOD_ERR_INVALID_PARAM, kit.system->playSound(16, kit.SineSound(500.0), false, &voice));
 }
 
 static int gEnds = 0;
