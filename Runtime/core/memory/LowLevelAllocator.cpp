@@ -62,8 +62,8 @@ void NoteKept(void* base, size_t length, int kept)
 class FreedMappings
 {
 public:
-    static constexpr int kSlots = 8;
-    static constexpr size_t kMaxBytes = 1u << 20;
+    static constexpr int kSlots = LowLevelAllocator::kKeptMappingSlots;
+    static constexpr size_t kMaxBytes = LowLevelAllocator::kKeptMappingBytes;
 
     // A kept mapping for a block needing `length` bytes of mapping, or null:
     // the smallest at least that long, else the longest.

@@ -13,8 +13,8 @@
 // that size (the driver's among them) from its arenas, whose pages stay dirty
 // once freed. A caller names each block by a key size it can tell again when
 // it frees or resizes the block: the key alone decides the road. A freed
-// mapping is kept, within a small bound, for the next large request, whose
-// pages are then not faulted in again (LowLevelAllocator.cpp).
+// mapping is kept, within a bound, for the next large request, whose pages
+// are then not faulted in again (LowLevelAllocator.cpp).
 struct LowLevelAllocator
 {
     // Blocks at least this large are asked to be backed by large pages where
@@ -28,6 +28,13 @@ struct LowLevelAllocator
     // A mapped block starts this far into its mapping, past the mapping's
     // length, on the C library's 16-byte grid.
     static constexpr size_t kMappedBlockOffset = 16;
+    // Freed mappings kept for the next large request: at most this many, and
+    // this many bytes in all. A loop that frees and asks again for blocks of
+    // a few MiB (a parser's document and its decompressed text, an object
+    // table shrinking and growing back) keeps its pages; a block larger than
+    // the byte bound is unmapped at once.
+    static constexpr int kKeptMappingSlots = 16;
+    static constexpr size_t kKeptMappingBytes = 16u << 20;
 
     // Under AddressSanitizer every block comes from its allocator: the leak
     // checker scans only the blocks it served, and a pointer held only in a

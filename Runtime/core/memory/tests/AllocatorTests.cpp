@@ -880,21 +880,36 @@ TEST(LowLevelAllocator, FreedLargeBlocksKeptStayWithinTheirBound)
             LowLevelAllocator::Free(big, huge);
             EXPECT_LE(LowLevelAllocator::KeptMappedBytes(), keptBefore) << "a block past the bound is not kept";
 
+            // More blocks than slots, then more bytes than the byte bound:
+            // the oldest go, what stays is within both bounds.
+            const struct
+            {
+                const char* name;
+                size_t size;
+                int count;
+            } bounds[] = {{"slots", 256u << 10, 2 * LowLevelAllocator::kKeptMappingSlots},
+                          {"bytes", LowLevelAllocator::kKeptMappingBytes / 4 - 4096, 12}};
+            for (const auto& bound : bounds)
+            {
+                SCOPED_TRACE(bound.name);
+                std::vector<UInt8*> kept;
+                for (int i = 0; i < bound.count; ++i)
+                {
+                    UInt8* b = static_cast<UInt8*>(LowLevelAllocator::Malloc(bound.size));
+                    ASSERT_NE(nullptr, b);
+                    memset(b, i, bound.size);
+                    kept.push_back(b);
+                }
+                for (UInt8* b : kept)
+                    LowLevelAllocator::Free(b, bound.size);
+                const size_t bytes = LowLevelAllocator::KeptMappedBytes();
+                EXPECT_GE(bytes, bound.size);
+                EXPECT_LE(bytes, LowLevelAllocator::kKeptMappingBytes);
+                EXPECT_LE(bytes, static_cast<size_t>(LowLevelAllocator::kKeptMappingSlots) * (bound.size + 8192));
+            }
+
             const size_t size = 256u << 10;
             std::vector<UInt8*> blocks;
-            for (int i = 0; i < 20; ++i)
-            {
-                UInt8* b = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
-                ASSERT_NE(nullptr, b);
-                memset(b, i, size);
-                blocks.push_back(b);
-            }
-            for (UInt8* b : blocks)
-                LowLevelAllocator::Free(b, size);
-            const size_t kept = LowLevelAllocator::KeptMappedBytes();
-            EXPECT_GT(kept, 0u);
-            EXPECT_LE(kept, 1u << 20);
-
             // Kept mappings handed out again are distinct, writable and whole.
             blocks.clear();
             for (int i = 0; i < 8; ++i)
