@@ -52,7 +52,7 @@ float ClampSetting(float value, float low, float high)
 void KeepFiniteStoredAxis(const Object& joint, const char* field, Vector3f& axis)
 {
     const float yAxis[3] = {0, 1, 0};
-    StoredValueCheck::CheckComponents(StoredValueSite(joint), field, &axis.x, 3, StoredValueContract::Finite(), yAxis);
+    StoredValueCheck::CheckComponents(joint, field, &axis.x, 3, StoredValueContract::Finite(), yAxis);
 }
 float KitBreakLimit(float value)
 {

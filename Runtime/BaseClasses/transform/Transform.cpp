@@ -115,7 +115,7 @@ void ZeroNonFinite(const Transform& transform, const char* field, float* compone
     float kept[4];
     for (int i = 0; i < count; ++i)
         kept[i] = IsNonFinite(components[i]) ? 0.0f : components[i];
-    StoredValueCheck::CheckComponents(StoredValueSite(transform), field, components, count,
+    StoredValueCheck::CheckComponents(transform, field, components, count,
                                       StoredValueContract::Finite(), kept);
 }
 
@@ -504,8 +504,8 @@ void Transform::CheckConsistency()
     const StoredValueContract world = StoredValueContract::Between(-ValueLimit::kWorld, ValueLimit::kWorld);
     const float origin[3] = {0, 0, 0};
     const float unit[3] = {1, 1, 1};
-    StoredValueCheck::CheckComponents(StoredValueSite(*this), "m_LocalPosition", &m_LocalPosition.x, 3, world, origin);
-    StoredValueCheck::CheckComponents(StoredValueSite(*this), "m_LocalScale", &m_LocalScale.x, 3, world, unit);
+    StoredValueCheck::CheckComponents(*this, "m_LocalPosition", &m_LocalPosition.x, 3, world, origin);
+    StoredValueCheck::CheckComponents(*this, "m_LocalScale", &m_LocalScale.x, 3, world, unit);
 
     m_LocalRotation = NormalizeStoredRotation(*this, m_LocalRotation);
 

@@ -140,4 +140,15 @@ bool CheckComponents(const StoredValueSite& site, const char* field, float* comp
         components[i] = fallback[i];
     return false;
 }
+
+bool CheckComponents(const Object& owner, const char* field, float* components, int count,
+                     const StoredValueContract& contract, const float* fallback)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (!contract.HoldsFloat(components[i]))
+            return CheckComponents(StoredValueSite(owner), field, components, count, contract, fallback);
+    }
+    return true;
+}
 } // namespace StoredValueCheck

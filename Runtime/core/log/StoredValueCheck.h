@@ -64,6 +64,11 @@ int Check(const StoredValueSite& site, const char* field, int value, const Store
 // whole by fallback (count components). Answers whether it was kept.
 bool CheckComponents(const StoredValueSite& site, const char* field, float* components, int count,
                      const StoredValueContract& contract, const float* fallback);
+// The same for a field of an object not read from a named file: its site is
+// made only when a component is refused, so a load checking every object's
+// vectors pays for the comparisons alone.
+bool CheckComponents(const Object& owner, const char* field, float* components, int count,
+                     const StoredValueContract& contract, const float* fallback);
 
 inline float Finite(const StoredValueSite& site, const char* field, float value, float fallback)
 {
