@@ -18,6 +18,27 @@ float StoredFloatBound(double bound)
     return float(bound);
 }
 
+// A contract's bounds as a float field meets them, converted once for all
+// the components of a vector.
+struct FloatBounds
+{
+    explicit FloatBounds(const StoredValueContract& contract)
+        : hasMin(contract.min > -1e300), hasMax(contract.max < 1e300), minExclusive(contract.minExclusive),
+          least(StoredFloatBound(contract.min)), most(StoredFloatBound(contract.max))
+    {
+    }
+    bool Hold(float value) const
+    {
+        if (!std::isfinite(value))
+            return false;
+        if (hasMin && (minExclusive ? !(value > least) : value < least))
+            return false;
+        return !hasMax || value <= most;
+    }
+    bool hasMin, hasMax, minExclusive;
+    float least, most;
+};
+
 core::string BoundText(double bound, bool single)
 {
     return single ? ShortestNumberText(StoredFloatBound(bound)) : ShortestNumberText(bound);
@@ -35,14 +56,7 @@ bool StoredValueContract::Holds(double value) const
 
 bool StoredValueContract::HoldsFloat(float value) const
 {
-    if (!std::isfinite(value))
-        return false;
-    const bool hasMin = min > -1e300;
-    const bool hasMax = max < 1e300;
-    const float least = StoredFloatBound(min);
-    if (hasMin && (minExclusive ? !(value > least) : value < least))
-        return false;
-    return !hasMax || value <= StoredFloatBound(max);
+    return FloatBounds(*this).Hold(value);
 }
 
 core::string StoredValueContract::Describe(bool single) const
@@ -144,9 +158,10 @@ bool CheckComponents(const StoredValueSite& site, const char* field, float* comp
 bool CheckComponents(const Object& owner, const char* field, float* components, int count,
                      const StoredValueContract& contract, const float* fallback)
 {
+    const FloatBounds bounds(contract);
     for (int i = 0; i < count; ++i)
     {
-        if (!contract.HoldsFloat(components[i]))
+        if (!bounds.Hold(components[i]))
             return CheckComponents(StoredValueSite(owner), field, components, count, contract, fallback);
     }
     return true;
