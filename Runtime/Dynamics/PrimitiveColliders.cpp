@@ -87,8 +87,7 @@ void KeepFiniteStored(const Collider& collider, const char* field, float& value,
 }
 void KeepFiniteStored(const Collider& collider, const char* field, Vector3f& value, const Vector3f& fallback)
 {
-    StoredValueCheck::CheckComponents(collider, field, &value.x, 3, StoredValueContract::Finite(),
-                                      &fallback.x);
+    StoredValueCheck::CheckComponents(collider, field, &value.x, 3, StoredValueContract::Finite(), &fallback.x);
 }
 } // namespace PrimitiveCollidersDetail
 

@@ -115,8 +115,7 @@ void ZeroNonFinite(const Transform& transform, const char* field, float* compone
     float kept[4];
     for (int i = 0; i < count; ++i)
         kept[i] = IsNonFinite(components[i]) ? 0.0f : components[i];
-    StoredValueCheck::CheckComponents(transform, field, components, count,
-                                      StoredValueContract::Finite(), kept);
+    StoredValueCheck::CheckComponents(transform, field, components, count, StoredValueContract::Finite(), kept);
 }
 
 // Normalised in single precision, as stored rotations are; one whose squared

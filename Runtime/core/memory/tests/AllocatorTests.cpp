@@ -908,10 +908,9 @@ TEST(LowLevelAllocator, FreedLargeBlocksKeptStayWithinTheirBound)
                 EXPECT_LE(bytes, static_cast<size_t>(LowLevelAllocator::kKeptMappingSlots) * (bound.size + 8192));
             }
 
+            // Kept mappings handed out again are distinct, writable and whole.
             const size_t size = 256u << 10;
             std::vector<UInt8*> blocks;
-            // Kept mappings handed out again are distinct, writable and whole.
-            blocks.clear();
             for (int i = 0; i < 8; ++i)
             {
                 UInt8* b = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
