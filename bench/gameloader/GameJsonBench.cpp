@@ -33,7 +33,7 @@ struct BenchRecord : System::Object
     double score = 0;
     bool active = false;
 
-    static BenchRecord* ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    static BenchRecord* ReadJson(const JsonTextValue& v, const JsonSerializerSettings& settings)
     {
         if (!v.IsObject())
             ro2ded::RaiseFormatException("a record is an object");
@@ -69,11 +69,11 @@ struct RecordTable : System::Object
 {
     System::ArrayOf<BenchRecord*>* records = nullptr;
 
-    static RecordTable* ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    static RecordTable* ReadJson(const JsonTextValue& v, const JsonSerializerSettings& settings)
     {
         if (!v.IsObject() || !v.HasMember("records") || !v["records"].IsArray())
             ro2ded::RaiseFormatException("a table holds a records array");
-        const rapidjson::Value& list = v["records"];
+        const JsonTextValue& list = v["records"];
         auto* table = ro2ded::New<RecordTable>();
         table->records = System::ArrayOf<BenchRecord*>::New(static_cast<int32_t>(list.Size()));
         for (rapidjson::SizeType i = 0; i < list.Size(); ++i)

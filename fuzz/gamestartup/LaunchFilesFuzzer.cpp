@@ -83,7 +83,7 @@ void ServerFiles(System::String* text)
 
 void VersionFile(System::String* text)
 {
-    rapidjson::Document document;
+    JsonTextDocument document;
     JsonTextUtility::Parse(text, document);
     LaunchInfo* info = LaunchInfo::ReadJson(document, JsonTextUtility::Settings());
     GameConfig::ResetDefaults();

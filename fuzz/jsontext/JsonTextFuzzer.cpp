@@ -22,7 +22,7 @@ struct Entry
     bool flag = false;
     size_t children = 0;
 
-    static Entry ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings, int depth = 0)
+    static Entry ReadJson(const JsonTextValue& v, const JsonSerializerSettings& settings, int depth = 0)
     {
         Entry entry;
         if (!v.IsObject())
@@ -41,7 +41,7 @@ struct Entry
             entry.flag = JsonTextReader<bool>::Read(v["flag"], settings);
         if (depth < 64 && v.HasMember("children") && v["children"].IsArray())
         {
-            for (const rapidjson::Value& child : v["children"].GetArray())
+            for (const JsonTextValue& child : v["children"].GetArray())
                 entry.children += 1 + ReadJson(child, settings, depth + 1).children;
         }
         return entry;

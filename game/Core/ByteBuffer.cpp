@@ -197,10 +197,10 @@ void ByteBuffer::Decompress()
         ReplaceContents(bytes->Data(), 0);
         return;
     }
-    std::vector<uint8_t> plain;
+    ZlibCodec::InflatedBytes plain;
     std::string error;
     // Damaged data fails before the contents are touched.
-    if (!ZlibCodec::Decompress(bytes->Data(), static_cast<size_t>(bytes->get_Length()), plain, error))
+    if (!ZlibCodec::Decompress(bytes->Data(), static_cast<size_t>(bytes->get_Length()), plain, error, SIZE_MAX))
         System::IO::RaiseIOException(("Decompress: " + error).c_str());
     if (plain.size() > 0x7FFFFFC7)
         System::IO::RaiseIOException("Decompress: the data is too large for a byte buffer");

@@ -46,7 +46,10 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, 
     return Decompress(data, size, output, error, SIZE_MAX);
 }
 
-bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error, size_t limit)
+namespace
+{
+template <typename Bytes>
+bool Inflate(const uint8_t* data, size_t size, Bytes& output, std::string& error, size_t limit)
 {
     output.clear();
     if (size > UINT_MAX)
@@ -115,5 +118,16 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, 
         return false;
     output.resize(produced);
     return true;
+}
+} // namespace
+
+bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error, size_t limit)
+{
+    return Inflate(data, size, output, error, limit);
+}
+
+bool Decompress(const uint8_t* data, size_t size, InflatedBytes& output, std::string& error, size_t limit)
+{
+    return Inflate(data, size, output, error, limit);
 }
 } // namespace ZlibCodec

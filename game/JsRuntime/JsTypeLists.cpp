@@ -87,7 +87,7 @@ std::string EntryAround(const std::string& text, size_t at)
 
 // The list file's text parsed; false (logged) when it cannot be read, is not
 // UTF-8 or is not JSON. Empty text or the JSON null leaves the document null.
-bool ReadDocument(const char* file, rapidjson::Document& document)
+bool ReadDocument(const char* file, JsonTextDocument& document)
 {
     System::ArrayOf<uint8_t>* bytes =
         JsRuntime::ReadScriptBytes(System::String::New(JsScriptPaths::ScriptRoot() + "/" + file));
@@ -125,7 +125,7 @@ bool ReadDocument(const char* file, rapidjson::Document& document)
 bool JsTypeInfo::LoadTypeLists()
 {
     excludedTypeNames().clear();
-    rapidjson::Document excluded;
+    JsonTextDocument excluded;
     if (!js_type_lists::ReadDocument(kExcludedTypesFile, excluded))
         return false;
     if (excluded.IsNull())
@@ -150,7 +150,7 @@ bool JsTypeInfo::LoadTypeLists()
     GameLog::Log(System::String::New("JsTypeInfo: excluded types " + std::to_string(excludedTypeNames().size())));
 
     scriptClassMap().clear();
-    rapidjson::Document map;
+    JsonTextDocument map;
     if (!js_type_lists::ReadDocument(kScriptClassMapFile, map))
         return false;
     if (map.IsNull())

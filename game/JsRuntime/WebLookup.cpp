@@ -18,7 +18,7 @@ struct RecordList
     System::ArrayOf<WebLookupRecord*>* records = nullptr;
 };
 
-System::String* ValueText(const rapidjson::Value& value)
+System::String* ValueText(const JsonTextValue& value)
 {
     if (value.IsString())
         return System::String::New(value.GetString(), value.GetStringLength());
@@ -35,7 +35,7 @@ System::String* ValueText(const rapidjson::Value& value)
 // answer are ordinary members.
 template <> struct JsonTextReader<web_lookup::RecordList>
 {
-    static web_lookup::RecordList Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    static web_lookup::RecordList Read(const JsonTextValue& v, const JsonSerializerSettings&)
     {
         if (!v.IsArray())
             jsontext_detail::RaiseMismatch("an array of records");
@@ -43,7 +43,7 @@ template <> struct JsonTextReader<web_lookup::RecordList>
         list.records = System::ArrayOf<WebLookupRecord*>::New(static_cast<int32_t>(v.Size()));
         for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
         {
-            const rapidjson::Value& item = v[i];
+            const JsonTextValue& item = v[i];
             if (item.IsNull())
                 continue;
             if (!item.IsObject())

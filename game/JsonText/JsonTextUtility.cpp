@@ -20,7 +20,7 @@ void RaiseMismatch(const char* expected)
     ro2ded::RaiseFormatException((std::string("JSON value is not ") + expected + ".").c_str());
 }
 
-System::String* ReadString(const rapidjson::Value& v)
+System::String* ReadString(const JsonTextValue& v)
 {
     if (v.IsNull())
         return nullptr;
@@ -29,11 +29,11 @@ System::String* ReadString(const rapidjson::Value& v)
     return System::String::New(v.GetString(), v.GetStringLength());
 }
 
-void CheckTypeTag(const rapidjson::Value& v, const JsonSerializerSettings& settings, RuntimeClass* declared)
+void CheckTypeTag(const JsonTextValue& v, const JsonSerializerSettings& settings, RuntimeClass* declared)
 {
     if (settings.typeNameHandling == 0 || !v.IsObject())
         return;
-    const rapidjson::Value::ConstMemberIterator tag = v.FindMember("$type");
+    const JsonTextValue::ConstMemberIterator tag = v.FindMember("$type");
     if (tag == v.MemberEnd())
         return;
     const std::string named = tag->value.IsString() ? std::string(tag->value.GetString(), tag->value.GetStringLength())
@@ -54,7 +54,7 @@ void CheckTypeTag(const rapidjson::Value& v, const JsonSerializerSettings& setti
 // uint64 choice, everything else is read correctly rounded.
 struct ExactNumberHandler
 {
-    rapidjson::Document& document;
+    JsonTextDocument& document;
 
     bool Null() { return document.Null(); }
     bool Bool(bool b) { return document.Bool(b); }
@@ -101,11 +101,11 @@ struct ExactNumberGenerator
     size_t length;
     rapidjson::ParseResult result;
 
-    bool operator()(rapidjson::Document& document)
+    bool operator()(JsonTextDocument& document)
     {
         rapidjson::MemoryStream memory(text, length);
         rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
-        rapidjson::Reader reader;
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
         ExactNumberHandler handler{document};
         // Iterative: nesting depth in the text must not decide the stack depth.
         result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
@@ -133,13 +133,13 @@ const JsonSerializerSettings& JsonTextUtility::PlainSettings()
     return settings;
 }
 
-void JsonTextUtility::Parse(System::String* text, rapidjson::Document& document)
+void JsonTextUtility::Parse(System::String* text, JsonTextDocument& document)
 {
     const std::string utf8 = text ? text->ToUtf8() : std::string();
     ParseUtf8(utf8.data(), utf8.size(), document);
 }
 
-void JsonTextUtility::ParseUtf8(const char* text, size_t length, rapidjson::Document& document)
+void JsonTextUtility::ParseUtf8(const char* text, size_t length, JsonTextDocument& document)
 {
     jsontext_detail::ExactNumberGenerator generator{text, length, {}};
     document.Populate(generator);

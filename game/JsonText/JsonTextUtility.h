@@ -8,9 +8,17 @@
 #include <string>
 #include <type_traits>
 
+#include "Runtime/serialize/json/JsonTempAllocator.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
+
+// The game's JSON documents and values: their blocks come from the engine's
+// allocator as the JSON transfers' do (the document's pooled chunks and the
+// parser's stacks), so a large document freed and read again reuses its
+// pages instead of the C library's.
+using JsonTextValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonPoolAllocator>;
+using JsonTextDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonPoolAllocator, JsonTempAllocator>;
 
 // The options the game's data files are read with. The numbers are the JSON
 // library's option values.
@@ -22,33 +30,30 @@ struct JsonSerializerSettings
 };
 
 // Reads a JSON value into T. Types read themselves with a static
-// `T ReadJson(const rapidjson::Value&, const JsonSerializerSettings&)`; the
+// `T ReadJson(const JsonTextValue&, const JsonSerializerSettings&)`; the
 // primitives and strings are read here. A value of the wrong kind raises a
 // managed FormatException.
 template <typename T, typename = void> struct JsonTextReader
 {
-    static T Read(const rapidjson::Value& v, const JsonSerializerSettings& settings)
-    {
-        return T::ReadJson(v, settings);
-    }
+    static T Read(const JsonTextValue& v, const JsonSerializerSettings& settings) { return T::ReadJson(v, settings); }
 };
 
 namespace jsontext_detail
 {
 [[noreturn]] void RaiseMismatch(const char* expected);
-System::String* ReadString(const rapidjson::Value& v);
+System::String* ReadString(const JsonTextValue& v);
 // With type names on, an object's "$type" member must name the class the
 // place declares: data never choose what is created. Any other class, a
 // subclass included (a reader of the declared type cannot make it), or a
 // name of no class raises a FormatException naming both.
-void CheckTypeTag(const rapidjson::Value& v, const JsonSerializerSettings& settings, RuntimeClass* declared);
+void CheckTypeTag(const JsonTextValue& v, const JsonSerializerSettings& settings, RuntimeClass* declared);
 } // namespace jsontext_detail
 
 // Managed objects read themselves with `static T* ReadJson(...)`; null reads
 // as null, and the type tag is checked first.
 template <typename T> struct JsonTextReader<T*, std::enable_if_t<ro2ded::IsManagedReference<T*>>>
 {
-    static T* Read(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    static T* Read(const JsonTextValue& v, const JsonSerializerSettings& settings)
     {
         if (v.IsNull())
             return nullptr;
@@ -59,7 +64,7 @@ template <typename T> struct JsonTextReader<T*, std::enable_if_t<ro2ded::IsManag
 
 template <> struct JsonTextReader<System::String*>
 {
-    static System::String* Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    static System::String* Read(const JsonTextValue& v, const JsonSerializerSettings&)
     {
         return jsontext_detail::ReadString(v);
     }
@@ -67,7 +72,7 @@ template <> struct JsonTextReader<System::String*>
 
 template <> struct JsonTextReader<bool>
 {
-    static bool Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    static bool Read(const JsonTextValue& v, const JsonSerializerSettings&)
     {
         if (!v.IsBool())
             jsontext_detail::RaiseMismatch("a boolean");
@@ -77,7 +82,7 @@ template <> struct JsonTextReader<bool>
 
 template <typename T> struct JsonTextReader<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>
 {
-    static T Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    static T Read(const JsonTextValue& v, const JsonSerializerSettings&)
     {
         if (!v.IsNumber())
             jsontext_detail::RaiseMismatch("a number");
@@ -109,9 +114,9 @@ struct JsonTextUtility
 
     // Parses text into a document; malformed text raises a managed
     // FormatException naming the offset and the reason.
-    static void Parse(System::String* text, rapidjson::Document& document);
+    static void Parse(System::String* text, JsonTextDocument& document);
     // The same over UTF-8 text the caller has checked.
-    static void ParseUtf8(const char* text, size_t length, rapidjson::Document& document);
+    static void ParseUtf8(const char* text, size_t length, JsonTextDocument& document);
 
     // The default of T for null or empty text; otherwise text read into T.
     template <typename T> static T Deserialize(System::String* text) { return Deserialize<T>(text, Settings()); }
@@ -119,7 +124,7 @@ struct JsonTextUtility
     {
         if (System::String::IsNullOrEmpty(text))
             return T{};
-        rapidjson::Document document;
+        JsonTextDocument document;
         Parse(text, document);
         return JsonTextReader<T>::Read(document, settings);
     }
@@ -129,7 +134,7 @@ struct JsonTextUtility
     {
         if (length == 0)
             return T{};
-        rapidjson::Document document;
+        JsonTextDocument document;
         ParseUtf8(text, length, document);
         return JsonTextReader<T>::Read(document, settings);
     }

@@ -120,7 +120,7 @@ void SaveJson(String* path, const std::string& json)
 
 // Parses JSON text into a document; null (with an error) when it is not an
 // object.
-bool ParseObject(String* text, rapidjson::Document& document)
+bool ParseObject(String* text, JsonTextDocument& document)
 {
     if (text == nullptr)
         return false;
@@ -157,20 +157,20 @@ String* DecompressedText(System::ArrayOf<uint8_t>* compressed)
     }
 }
 
-String* Name(const rapidjson::Value& name)
+String* Name(const JsonTextValue& name)
 {
     return String::New(std::string_view(name.GetString(), name.GetStringLength()));
 }
 
 PackedBundleTable* PackedFromText(String* text)
 {
-    rapidjson::Document document;
+    JsonTextDocument document;
     if (!ParseObject(text, document))
         return nullptr;
     auto* table = ro2ded::New<PackedBundleTable>();
     // Read through a const view: the library's member iterators compare
     // unambiguously only as const ones.
-    const rapidjson::Value& record = document;
+    const JsonTextValue& record = document;
     for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it)
     {
         if (!it->value.IsObject())
@@ -199,11 +199,11 @@ PackedBundleTable* PackedFromText(String* text)
 
 BackgroundDownloadList* ListFromText(String* text)
 {
-    rapidjson::Document document;
+    JsonTextDocument document;
     if (!ParseObject(text, document))
         return nullptr;
     auto* list = ro2ded::New<BackgroundDownloadList>();
-    const rapidjson::Value& record = document;
+    const JsonTextValue& record = document;
     for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it)
         list->items->set_Item(Name(it->name), it->value.IsString() ? Name(it->value) : nullptr);
     return list;

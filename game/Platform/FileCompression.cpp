@@ -511,7 +511,7 @@ System::ArrayOf<uint8_t>* FileCompression::Decompress(System::ArrayOf<uint8_t>* 
         GameLog::LogError(file_compression::S("FileCompression.Decompress: no data to decompress"));
         return bytes;
     }
-    std::vector<uint8_t> plain;
+    ZlibCodec::InflatedBytes plain;
     std::string error;
     if (!ZlibCodec::Decompress(bytes->Data(), static_cast<size_t>(bytes->get_Length()), plain, error,
                                std::min(limit, kMaxByteArrayLength)))

@@ -60,14 +60,14 @@ std::string U(String* text)
 }
 
 // A member of a JSON object read into its field when the text holds it.
-template <typename T> void Member(const rapidjson::Value& object, const char* name, T& field)
+template <typename T> void Member(const JsonTextValue& object, const char* name, T& field)
 {
     auto it = object.FindMember(name);
     if (it != object.MemberEnd() && !(it->value.IsNull() && std::is_same_v<T, String*>))
         field = JsonTextReader<T>::Read(it->value, JsonTextUtility::Settings());
 }
 
-void RequireObject(const rapidjson::Value& value, const char* what)
+void RequireObject(const JsonTextValue& value, const char* what)
 {
     if (!value.IsObject())
         ro2ded::RaiseFormatException((std::string(what) + " must be a JSON object").c_str());
@@ -116,7 +116,7 @@ GameConfigAsset::GameConfigAsset()
     nameSuffix = game_config::Unset();
 }
 
-GameConfigAsset* GameConfigAsset::ReadJson(const rapidjson::Value& value, const JsonSerializerSettings&)
+GameConfigAsset* GameConfigAsset::ReadJson(const JsonTextValue& value, const JsonSerializerSettings&)
 {
     if (value.IsNull())
         return nullptr;
@@ -163,7 +163,7 @@ void GameConfigAsset::DefineClass(ro2ded::ClassBuilder<GameConfigAsset>& c)
         .Field("graphicsMode", &GameConfigAsset::graphicsMode);
 }
 
-LaunchInfo* LaunchInfo::ReadJson(const rapidjson::Value& value, const JsonSerializerSettings&)
+LaunchInfo* LaunchInfo::ReadJson(const JsonTextValue& value, const JsonSerializerSettings&)
 {
     if (value.IsNull())
         return nullptr;
@@ -258,7 +258,7 @@ void GameConfig::Init()
     asset = nullptr;
     if (text != nullptr)
     {
-        rapidjson::Document document;
+        JsonTextDocument document;
         JsonTextUtility::Parse(text, document);
         asset = GameConfigAsset::ReadJson(document, JsonTextUtility::Settings());
     }

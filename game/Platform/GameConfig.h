@@ -36,7 +36,7 @@ struct GameConfigAsset : System::Object
     int32_t graphicsMode = 2;
 
     GameConfigAsset();
-    static GameConfigAsset* ReadJson(const rapidjson::Value& value, const JsonSerializerSettings& settings);
+    static GameConfigAsset* ReadJson(const JsonTextValue& value, const JsonSerializerSettings& settings);
     static void DefineClass(ro2ded::ClassBuilder<GameConfigAsset>& c);
 };
 
@@ -56,7 +56,7 @@ struct LaunchInfo : System::Object
     System::String* text5 = nullptr;
     Roots* extraRoots = nullptr;
 
-    static LaunchInfo* ReadJson(const rapidjson::Value& value, const JsonSerializerSettings& settings);
+    static LaunchInfo* ReadJson(const JsonTextValue& value, const JsonSerializerSettings& settings);
     static void DefineClass(ro2ded::ClassBuilder<LaunchInfo>& c);
 };
 

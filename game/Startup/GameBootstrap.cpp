@@ -138,7 +138,7 @@ LaunchInfo* ParseLaunchInfo(System::String* text)
     }
     try
     {
-        rapidjson::Document document;
+        JsonTextDocument document;
         JsonTextUtility::Parse(text, document);
         LaunchInfo* info = LaunchInfo::ReadJson(document, JsonTextUtility::Settings());
         if (info == nullptr)
@@ -251,13 +251,13 @@ void GameBootstrap::ConfigureProtection()
     }
     try
     {
-        rapidjson::Document document;
+        JsonTextDocument document;
         JsonTextUtility::Parse(text, document);
         if (!document.IsObject())
             ro2ded::RaiseFormatException("the protection settings are no JSON object");
         // Read through a const view: the library's member iterators compare
         // unambiguously only as const ones.
-        const rapidjson::Value& settings = document;
+        const JsonTextValue& settings = document;
         auto member = [&](const char* name) -> std::string
         {
             auto found = settings.FindMember(name);

@@ -46,7 +46,7 @@ System::String* NowStamp()
     return S(std::to_string(System::DateTime::get_Now().get_Ticks()));
 }
 
-System::String* Text(const rapidjson::Value& object, const char* name)
+System::String* Text(const JsonTextValue& object, const char* name)
 {
     auto member = object.FindMember(name);
     if (member == object.MemberEnd() || !member->value.IsString())
@@ -54,7 +54,7 @@ System::String* Text(const rapidjson::Value& object, const char* name)
     return S(std::string(member->value.GetString(), member->value.GetStringLength()));
 }
 
-ServerList::TextMap* Map(const rapidjson::Value& object, const char* name)
+ServerList::TextMap* Map(const JsonTextValue& object, const char* name)
 {
     auto member = object.FindMember(name);
     if (member == object.MemberEnd() || !member->value.IsObject())
@@ -78,7 +78,7 @@ namespace vfm = version_file_manager;
 
 ServerList* ServerList::FromJson(System::String* text)
 {
-    rapidjson::Document document;
+    JsonTextDocument document;
     JsonTextUtility::Parse(text, document);
     if (!document.IsObject())
         return nullptr;
@@ -92,7 +92,7 @@ ServerList* ServerList::FromJson(System::String* text)
     list->versionFileStamp = version_file_manager::Text(document, "versionFileStamp");
     // Read through a const view: the library's member iterators compare
     // unambiguously only as const ones.
-    const rapidjson::Value& record = document;
+    const JsonTextValue& record = document;
     auto flag = record.FindMember("addressSwitch");
     list->addressSwitch = flag != record.MemberEnd() && flag->value.IsBool() && flag->value.GetBool();
     return list;
@@ -243,7 +243,7 @@ void VersionFileManager::ApplyRememberedRoot()
         if (!FileStore::FileExists(path))
             return;
         System::String* text = FileStore::ReadText(path);
-        rapidjson::Document document;
+        JsonTextDocument document;
         JsonTextUtility::Parse(text, document);
         vfm::Log("remembered server " + vfm::U(text));
         System::String* root = document.IsObject() ? version_file_manager::Text(document, "root") : nullptr;

@@ -4,20 +4,9 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/memory/MemoryLabel.h"
+#include "Runtime/serialize/json/JsonTempAllocator.h"
 
-// The RapidJSON types of the JSON transfers: blocks come from the engine's
-// "TempAlloc" label (alignment 16); values are carved from pooled chunks of
-// those blocks and released with their document.
-class JsonTempAllocator
-{
-public:
-    static const bool kNeedFree = true;
-    void* Malloc(size_t size);
-    void* Realloc(void* original, size_t originalSize, size_t newSize);
-    static void Free(void* pointer);
-};
-
-typedef rapidjson::MemoryPoolAllocator<JsonTempAllocator> JsonPoolAllocator;
+// The RapidJSON types of the JSON transfers, over the engine allocator.
 typedef rapidjson::GenericDocument<rapidjson::UTF8<>, JsonPoolAllocator, JsonTempAllocator> JsonDocument;
 typedef rapidjson::GenericValue<rapidjson::UTF8<>, JsonPoolAllocator> JsonValue;
 

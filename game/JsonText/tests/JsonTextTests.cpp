@@ -21,7 +21,7 @@ struct TypeList
     System::String* name = nullptr;
     int32_t count = 0;
 
-    static TypeList ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    static TypeList ReadJson(const JsonTextValue& v, const JsonSerializerSettings& settings)
     {
         TypeList list;
         if (!v.IsObject())
@@ -40,7 +40,7 @@ struct TaggedRecord : System::Object
     System::String* name = nullptr;
     TaggedRecord* child = nullptr;
 
-    static TaggedRecord* ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    static TaggedRecord* ReadJson(const JsonTextValue& v, const JsonSerializerSettings& settings)
     {
         if (!v.IsObject())
             ro2ded::RaiseFormatException("not an object");
@@ -112,7 +112,7 @@ TEST_F(JsonTextTest, DoublesAndFloatsReadBackExactly)
               0);
     // Integers keep their kinds; a value below the double range reads as a
     // zero and one above it is refused.
-    rapidjson::Document document;
+    JsonTextDocument document;
     JsonTextUtility::Parse(S("[7, -7, 4294967296, -2147483649, 18446744073709551616, 1e-400, -1e-400, 2.5e3]"),
                            document);
     ASSERT_TRUE(document.IsArray());
@@ -164,7 +164,7 @@ TEST_F(JsonTextTest, DeepNestingIsParsedWithoutRecursion)
     }
     EXPECT_TRUE(raised);
     std::string closed = std::string(100000, '[') + std::string(100000, ']');
-    rapidjson::Document document;
+    JsonTextDocument document;
     JsonTextUtility::Parse(S(closed.c_str()), document);
     EXPECT_TRUE(document.IsArray());
 }

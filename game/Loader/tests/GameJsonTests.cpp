@@ -36,7 +36,7 @@ struct CountedRecord : System::Object
     static inline int reads = 0;
     int32_t level = 0;
 
-    static CountedRecord* ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    static CountedRecord* ReadJson(const JsonTextValue& v, const JsonSerializerSettings& settings)
     {
         ++reads;
         if (!v.IsObject())

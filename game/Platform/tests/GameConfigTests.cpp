@@ -178,7 +178,7 @@ TEST_F(GameConfigTest, LaunchInfoBuildsTheResourceRoots)
 {
     WriteConfig(R"({"channelId": "official", "resourceFolder": "game", "platformKind": 4})");
     GameConfig::Init();
-    rapidjson::Document document;
+    JsonTextDocument document;
     JsonTextUtility::Parse(S(R"({"path1": "p1", "path2": "p2", "text2": "t2", "text3": "t3", "serverMode": "test",
                                   "serverModeAlt": "alt", "text4": "t4", "text5": "t5",
                                   "extraRoots": {"tertiary": "http://a", "primary": "http://a",
@@ -222,7 +222,7 @@ TEST_F(GameConfigTest, LaunchModesAreLoggedWhileTheGameLogIsMuted)
     WriteConfig(R"({"channelId": "official", "resourceFolder": "game", "muteLog": true})");
     GameConfig::Init();
     ASSERT_TRUE(GameLog::muteLog);
-    rapidjson::Document document;
+    JsonTextDocument document;
     JsonTextUtility::Parse(S(R"({"serverMode": "live-mode", "serverModeAlt": "alt-mode", "text5": "five",
                                   "rootUrl": "http://root"})"),
                            document);
