@@ -72,9 +72,16 @@ System::String* DeviceInfo::GetMacAddress()
         {
             if (hex.empty())
                 continue;
-            std::string text = hex;
-            for (int32_t at = static_cast<int32_t>(text.size()) - 2; at > 0; at -= 2)
-                text.insert(static_cast<size_t>(at), kMacSeparator);
+            // Pairs of digits counted from the end, joined by the separator
+            // (an odd count leaves the first digit alone).
+            std::string text;
+            size_t group = hex.size() % 2 == 0 ? 2 : 1;
+            for (size_t at = 0; at < hex.size(); at += group, group = 2)
+            {
+                if (at > 0)
+                    text += kMacSeparator;
+                text.append(hex, at, group);
+            }
             return System::String::New(text);
         }
     }
