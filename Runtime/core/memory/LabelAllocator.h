@@ -5,7 +5,8 @@
 #include "Runtime/core/memory/MemorySystem.h"
 
 // A standard-library allocator whose blocks come from the engine memory system
-// under a fixed memory label, for engine-owned std::map and std::set nodes.
+// under a fixed memory label, for engine-owned containers (std::map and
+// std::set nodes, the inflate's byte buffer).
 template <typename T, MemoryLabel Label> class LabelAllocator
 {
 public:
