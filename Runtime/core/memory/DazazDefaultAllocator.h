@@ -119,10 +119,15 @@ private:
         SInt64 bytesInUse;
         // The leaf last used in the shard and the 8 KiB span it covers
         // (address >> 13): blocks made and freed in turn land in one leaf,
-        // and its walk is the dependent loads of the whole path. The shard's
-        // lock keeps them still; every sweep forgets them.
+        // and its walk is the dependent loads of the whole path. The leaf a
+        // walk found before it is kept too, so that the blocks of a run that
+        // crosses into the next span, or of two sizes the C library serves
+        // from apart, find theirs without the walk. The shard's lock keeps
+        // them still; every sweep forgets them.
         uintptr_t cachedLeafSpan;
         LeafNode* cachedLeaf;
+        uintptr_t previousLeafSpan;
+        LeafNode* previousLeaf;
         // Biased to the thread whose heap the shard's span belongs to, as
         // long as no other thread needs it. Its owner's fields share the
         // first cache line with the counters and the cached leaf.
@@ -182,17 +187,17 @@ private:
     }
     // Inline in Allocate: a block's whole bookkeeping is one short locked
     // section, and a call around it would cost as much again. Only a block in
-    // the shard's cached leaf is recorded inline; the rest of the walk is out
+    // one of the shard's remembered leaves is recorded inline; the walk is out
     // of line, so that the inline part needs few registers.
     inline __attribute__((always_inline)) void RegisterAllocation(const void* user, size_t size);
     __attribute__((noinline, cold)) static void ReportUnrecordedBlock();
-    // RegisterAllocation's path for an address outside the shard's cached
-    // leaf: entered with the shard's lock held and the block counted; lets
-    // the lock go.
+    // RegisterAllocation's path for an address outside the shard's
+    // remembered leaves (and RegisterShared's for any address): entered with
+    // the shard's lock held and the block counted; lets the lock go.
     __attribute__((noinline)) void RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner);
     // TryDeallocateInCachedLeaf's path for an address outside the shard's
-    // cached leaf: entered with the shard's lock held as its owner; lets it
-    // go.
+    // remembered leaves: entered with the shard's lock held as its owner;
+    // lets it go.
     __attribute__((noinline)) bool DeallocateByWalkAsOwner(Shard& shard, void* user);
     // RegisterAllocation when the calling thread does not own the shard's
     // lock: takes it the general way.
@@ -221,15 +226,37 @@ private:
     static void MarkInLeaf(LeafNode* leaf, uintptr_t address) { WordOf(leaf, address) |= BitOf(address); }
     static void RememberLeaf(Shard& shard, uintptr_t address, LeafNode* leaf)
     {
-        shard.cachedLeafSpan = address >> 13;
+        const uintptr_t span = address >> 13;
+        if (span != shard.cachedLeafSpan)
+        {
+            shard.previousLeafSpan = shard.cachedLeafSpan;
+            shard.previousLeaf = shard.cachedLeaf;
+        }
+        shard.cachedLeafSpan = span;
         shard.cachedLeaf = leaf;
+    }
+    // Under the shard's lock: the remembered leaf of the address's span, or
+    // null. A hit leaves both places as they are.
+    static LeafNode* RememberedLeaf(const Shard& shard, uintptr_t address)
+    {
+        const uintptr_t span = address >> 13;
+        if (__builtin_expect(span == shard.cachedLeafSpan, 1))
+            return shard.cachedLeaf;
+        if (span == shard.previousLeafSpan)
+            return shard.previousLeaf;
+        return nullptr;
+    }
+    static void ForgetLeaves(Shard& shard)
+    {
+        shard.cachedLeafSpan = kNoSpan;
+        shard.previousLeafSpan = kNoSpan;
     }
     // Under the shard's lock: the leaf of the address (remembered), or null
     // when a node on its path is missing.
     LeafNode* FindLeaf(Shard& shard, uintptr_t address)
     {
-        if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
-            return shard.cachedLeaf;
+        if (LeafNode* remembered = RememberedLeaf(shard, address))
+            return remembered;
         SecondNode* second = SecondOf(shard, address);
         if (second == nullptr)
             return nullptr;
@@ -307,8 +334,9 @@ DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
         shard.bytesInUse = 0;
         shard.nodeBytes = 0;
         shard.tableNodes = 0;
-        shard.cachedLeafSpan = kNoSpan;
+        ForgetLeaves(shard);
         shard.cachedLeaf = nullptr;
+        shard.previousLeaf = nullptr;
         shard.cachedSpan = kNoSpan;
         shard.cachedSecond = nullptr;
         shard.emptied = false;
@@ -372,9 +400,8 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCached
     if (!shard.lock.TryLockAsOwner())
         return false;
     // One look answers Contains and clears the bit.
-    if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
+    if (LeafNode* leaf = RememberedLeaf(shard, address))
     {
-        LeafNode* leaf = shard.cachedLeaf;
         UInt64& word = WordOf(leaf, address);
         UInt64 bit = BitOf(address);
         if (__builtin_expect((word & bit) != 0, 1))
@@ -601,9 +628,9 @@ template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const voi
     }
     ++shard.liveBlocks;
     shard.bytesInUse += size;
-    if (__builtin_expect((address >> 13) == shard.cachedLeafSpan, 1))
+    if (LeafNode* leaf = RememberedLeaf(shard, address))
     {
-        MarkInLeaf(shard.cachedLeaf, address);
+        MarkInLeaf(leaf, address);
         shard.lock.UnlockAsOwner();
         return;
     }
@@ -615,12 +642,6 @@ template <class LL> void DazazDefaultAllocator<LL>::RegisterShared(Shard& shard,
     bool asOwner = shard.lock.Lock();
     ++shard.liveBlocks;
     shard.bytesInUse += size;
-    if ((address >> 13) == shard.cachedLeafSpan)
-    {
-        MarkInLeaf(shard.cachedLeaf, address);
-        shard.lock.Unlock(asOwner);
-        return;
-    }
     RegisterOutsideCachedLeaf(shard, address, asOwner);
 }
 
@@ -653,6 +674,12 @@ void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* seco
 template <class LL>
 void DazazDefaultAllocator<LL>::RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner)
 {
+    if (LeafNode* remembered = RememberedLeaf(shard, address))
+    {
+        MarkInLeaf(remembered, address);
+        shard.lock.Unlock(asOwner);
+        return;
+    }
     SecondNode* second = SecondOf(shard, address);
     bool tableFull = false;
     if (second == nullptr)
@@ -803,7 +830,7 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
     for (Shard& shard : m_Shards)
     {
         shard.emptied = false;
-        shard.cachedLeafSpan = kNoSpan;
+        ForgetLeaves(shard);
     }
     if (m_ExtraRegions != nullptr)
         ReleaseEmptyExtraRegions();

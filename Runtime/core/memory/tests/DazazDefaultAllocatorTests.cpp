@@ -228,6 +228,57 @@ TEST(DazazDefaultAllocator, ASpanEmptiedAndSweptIsBuiltAgainOnItsNextBlock)
     }
 }
 
+namespace
+{
+// Hands out the block the test places next in a static buffer of four 8 KiB
+// spans, so that the test chooses the leaf of the address table each block
+// lands in (and may place a block where a freed one stood).
+struct PlacedLowLevelAllocator
+{
+    alignas(8192) static UInt8 buffer[4 * 8192];
+    static size_t next;
+    static void* Malloc(size_t, size_t) { return buffer + next; }
+    static void* Realloc(void*, size_t, size_t, size_t) { return nullptr; }
+    static void Free(void*, size_t) {}
+};
+alignas(8192) UInt8 PlacedLowLevelAllocator::buffer[4 * 8192];
+size_t PlacedLowLevelAllocator::next = 0;
+} // namespace
+
+TEST(DazazDefaultAllocator, ARememberedLeafSweptAwayIsBuiltAgainOnItsNextBlock)
+{
+    // A block in one span, then one in the next: the shard remembers both
+    // leaves. The first span's block goes and a counter read sweeps its leaf
+    // away; the next block there needs a new leaf, not the one remembered.
+    // Both ways the shard's lock can be held (see the test below).
+    for (bool biased : {false, true})
+    {
+        SCOPED_TRACE(biased ? "biased" : "general");
+        DazazDefaultAllocator<PlacedLowLevelAllocator> allocator("test");
+        if (biased)
+            for (int i = 0; i < BiasedSpinMutex::kTakesBeforeBias; ++i)
+                allocator.Contains(PlacedLowLevelAllocator::buffer + 16);
+        PlacedLowLevelAllocator::next = 0;
+        void* first = allocator.Allocate(32, 16);
+        PlacedLowLevelAllocator::next = 8192;
+        void* second = allocator.Allocate(32, 16);
+        // Two leaves under one third-level, second-level and root node.
+        EXPECT_EQ(5, allocator.GetTableNodeCount());
+        allocator.Deallocate(first);
+        EXPECT_EQ(4, allocator.GetTableNodeCount());
+        PlacedLowLevelAllocator::next = 64;
+        void* again = allocator.Allocate(32, 16);
+        EXPECT_EQ(5, allocator.GetTableNodeCount());
+        EXPECT_TRUE(allocator.Contains(again));
+        EXPECT_TRUE(allocator.Contains(second));
+        EXPECT_FALSE(allocator.Contains(first));
+        EXPECT_EQ(2, allocator.GetNumberOfAllocations());
+        allocator.Deallocate(again);
+        allocator.Deallocate(second);
+        EXPECT_EQ(0, allocator.GetTableNodeCount());
+    }
+}
+
 TEST(DazazDefaultAllocator, BlocksFreedAcrossNeighbouringLeavesInTurnStayExact)
 {
     // Blocks of 1 KiB over several 8 KiB leaves of one shard, freed hopping
