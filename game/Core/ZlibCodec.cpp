@@ -110,12 +110,14 @@ bool Inflate(const uint8_t* data, size_t size, Bytes& output, std::string& error
     }
     inflateEnd(&z);
     if (rc == Z_STREAM_END && produced > limit)
-    {
         error = "inflated data larger than " + std::to_string(limit) + " bytes";
+    if (rc != Z_STREAM_END || produced > limit)
+    {
+        // A failure hands out nothing: past what the inflate wrote, a
+        // buffer of InflatedBytes holds bytes never set.
+        output.clear();
         return false;
     }
-    if (rc != Z_STREAM_END)
-        return false;
     output.resize(produced);
     return true;
 }

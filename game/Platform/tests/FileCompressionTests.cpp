@@ -121,8 +121,21 @@ TEST_F(FileCompressionTest, DamagedOrTruncatedZlibDataIsAnError)
     flipped[packed.size() / 3] ^= 0xFF;
     damaged.push_back(flipped);
     for (const auto& bytes : damaged)
+    {
         EXPECT_EQ("System.IO.IOException", ManagedRaiseOf([&] { FileCompression::Decompress(B(bytes)); }).className)
             << bytes.size();
+        // The codec itself names the fault and hands out no bytes, in either
+        // kind of buffer.
+        std::vector<uint8_t> plain{1, 2, 3};
+        ZlibCodec::InflatedBytes inflated(3, 1);
+        std::string error, inflatedError;
+        EXPECT_FALSE(ZlibCodec::Decompress(bytes.data(), bytes.size(), plain, error, SIZE_MAX)) << bytes.size();
+        EXPECT_FALSE(ZlibCodec::Decompress(bytes.data(), bytes.size(), inflated, inflatedError, SIZE_MAX));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error, inflatedError);
+        EXPECT_TRUE(plain.empty()) << bytes.size();
+        EXPECT_TRUE(inflated.empty()) << bytes.size();
+    }
 }
 
 // The limit is on the inflated size: exactly the limit passes, one byte
