@@ -227,30 +227,42 @@ TEST(SystemFontsTest, EveryListedFontIsAFaceOfItsFileListedOncePerName)
         std::printf("no variable font with named instances is installed here: their faces were not checked\n");
 }
 
-// A copy of a font file whose PostScript name (every 'name' record 6) is
-// another of the same length: a face of a new name in the same family.
-void CopyRenamed(const std::string& source, const std::string& path, const std::string& from, const std::string& to)
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Big-endian fields of a font file's bytes; 0 past the end.
+size_t U16(const std::string& bytes, size_t at)
+{
+    return at + 2 <= bytes.size() ? size_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]) : 0;
+}
+size_t U32(const std::string& bytes, size_t at)
+{
+    return U16(bytes, at) << 16 | U16(bytes, at + 2);
+}
+
+// A font file's bytes with its PostScript name (every 'name' record 6)
+// changed to another of the same length: a face of a new name in the same
+// family. Table checksums are left as they were; no reader checks them.
+void Rename(std::string& bytes, const std::string& from, const std::string& to)
 {
     ASSERT_EQ(from.size(), to.size());
-    std::ifstream in(source, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&](size_t at) -> size_t
-    { return at + 2 <= bytes.size() ? size_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]) : 0; };
-    auto u32 = [&](size_t at) -> size_t { return u16(at) << 16 | u16(at + 2); };
     size_t table = 0;
-    for (size_t i = 0, count = u16(4); i < count; ++i)
+    for (size_t i = 0, count = U16(bytes, 4); i < count; ++i)
         if (bytes.compare(12 + 16 * i, 4, "name") == 0)
-            table = u32(12 + 16 * i + 8);
-    ASSERT_NE(table, 0u) << source << " has no name table";
-    const size_t storage = table + u16(table + 4);
+            table = U32(bytes, 12 + 16 * i + 8);
+    ASSERT_NE(table, 0u) << "no name table";
+    const size_t storage = table + U16(bytes, table + 4);
     int renamed = 0;
-    for (size_t i = 0, count = u16(table + 2); i < count; ++i)
+    for (size_t i = 0, count = U16(bytes, table + 2); i < count; ++i)
     {
         const size_t record = table + 6 + 12 * i;
-        if (u16(record + 6) != 6)
+        if (U16(bytes, record + 6) != 6)
             continue;
-        const bool wide = u16(record) != 1; // Macintosh names are 8-bit, the others UTF-16BE
-        const size_t length = u16(record + 8), at = storage + u16(record + 10);
+        const bool wide = U16(bytes, record) != 1; // Macintosh names are 8-bit, the others UTF-16BE
+        const size_t length = U16(bytes, record + 8), at = storage + U16(bytes, record + 10);
         ASSERT_EQ(length, from.size() * (wide ? 2 : 1));
         ASSERT_LE(at + length, bytes.size());
         for (size_t c = 0; c < to.size(); ++c)
@@ -260,8 +272,32 @@ void CopyRenamed(const std::string& source, const std::string& path, const std::
         }
         ++renamed;
     }
-    ASSERT_GT(renamed, 0) << source << " has no PostScript name";
-    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_GT(renamed, 0) << "no PostScript name";
+}
+
+// A font collection of whole font files: the collection header, then each
+// file as it is, its table offsets moved by where it now starts.
+std::string Collection(const std::vector<std::string>& fonts)
+{
+    auto put32 = [](std::string& out, size_t at, size_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xff);
+    };
+    std::string out = "ttcf" + std::string(8 + 4 * fonts.size(), '\0');
+    put32(out, 4, 0x00010000);
+    put32(out, 8, fonts.size());
+    for (size_t f = 0; f < fonts.size(); ++f)
+    {
+        while (out.size() % 4 != 0)
+            out += '\0';
+        const size_t base = out.size();
+        put32(out, 12 + 4 * f, base);
+        out += fonts[f];
+        for (size_t i = 0, count = U16(fonts[f], 4); i < count; ++i)
+            put32(out, base + 12 + 16 * i + 8, U32(fonts[f], 12 + 16 * i + 8) + base);
+    }
+    return out;
 }
 
 // Font files the test adds to the application's fonts; they go with the
@@ -276,11 +312,19 @@ protected:
     // 'to' is given, added to the application's fonts.
     void AddCopy(const SystemFontInfo& source, const std::string& path, const std::string& to = std::string())
     {
+        std::string bytes = ReadFileBytes(source.path);
+        if (!to.empty())
+        {
+            ASSERT_NO_FATAL_FAILURE(Rename(bytes, source.fontName, to));
+        }
+        ASSERT_NO_FATAL_FAILURE(Add(bytes, path));
+    }
+
+    // Font bytes written at path and added to the application's fonts.
+    void Add(const std::string& bytes, const std::string& path)
+    {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        if (to.empty())
-            std::filesystem::copy_file(source.path, path);
-        else
-            CopyRenamed(source.path, path, source.fontName, to);
+        std::ofstream(path, std::ios::binary) << bytes;
         ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()))) << path;
     }
 
@@ -374,6 +418,43 @@ TEST_F(SystemFontsWithAddedFilesTest, AFontNameTwoFilesCarryIsListedOnce)
         }
     }
     EXPECT_EQ(listed, 1);
+}
+
+// Each face of a font collection is listed at its index in the file, the
+// face FreeType opens there.
+TEST_F(SystemFontsWithAddedFilesTest, TheFacesOfACollectionAreListedAtTheirIndex)
+{
+    const SystemFontInfo regular = FindSystemFont("DejaVu Sans", false, false);
+    const SystemFontInfo bold = FindSystemFont("DejaVu Sans", true, false);
+    if (regular.fontName != "DejaVuSans" || bold.fontName != "DejaVuSans-Bold")
+        GTEST_SKIP() << "DejaVu Sans is not installed here (fc-list shows what is)";
+    ASSERT_FALSE(m_Folder.path().empty());
+    std::string first = ReadFileBytes(regular.path), second = ReadFileBytes(bold.path);
+    ASSERT_NO_FATAL_FAILURE(Rename(first, regular.fontName, "Collected1"));
+    ASSERT_NO_FATAL_FAILURE(Rename(second, bold.fontName, "Collected-Bold2"));
+    const std::string path = m_Folder.path() + "/Collected.ttc";
+    ASSERT_NO_FATAL_FAILURE(Add(Collection({first, second}), path));
+    std::map<std::string, SystemFontInfo> listed;
+    for (const SystemFontInfo& info : ListSystemFonts())
+        if (info.path == path)
+            listed[info.fontName] = info;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed["Collected1"].faceIndex, 0);
+    EXPECT_FALSE(listed["Collected1"].bold);
+    EXPECT_EQ(listed["Collected-Bold2"].faceIndex, 1);
+    EXPECT_TRUE(listed["Collected-Bold2"].bold);
+    EXPECT_EQ(listed["Collected-Bold2"].familyName, "DejaVu Sans");
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& [name, info] : listed)
+    {
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, path.c_str(), info.faceIndex, &face), 0) << name;
+        EXPECT_EQ(face->num_faces, 2);
+        EXPECT_STREQ(FT_Get_Postscript_Name(face), name.c_str());
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }
 
 // A font file whose path does not fit in 256 bytes keeps its names and
