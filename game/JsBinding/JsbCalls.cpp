@@ -28,6 +28,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbScriptForm.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -1782,7 +1783,10 @@ extern "C"
         // Decided by origin: the engine's decoder is not made for damaged
         // input, and no check of the bytes can prove its bytecode sound, so
         // only a form this build signed is read at all.
-        const size_t engineBytes = codesign::SignedBodyLength(bytes, static_cast<size_t>(length));
+        // The signature also covers the name of the script the form was made
+        // for: a form under another script's name is refused as well.
+        const size_t engineBytes =
+            jsb::ScriptFormEngineBytes(bytes, codesign::SignedBodyLength(bytes, static_cast<size_t>(length)), fileName);
         if (engineBytes == 0)
         {
             std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
