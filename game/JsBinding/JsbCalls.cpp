@@ -1317,6 +1317,14 @@ extern "C"
             return 1;
         if (count < 0 || (count > 0 && data == nullptr))
             return 0;
+        // An array that cannot fit under the heap's bound is refused before
+        // anything is allocated for it (the caller names the member and the
+        // size): made anyway, it would end the script's call as out of
+        // memory at its next allocation. Small arrays are not counted.
+        static_assert(jsb::ScriptArrayBytes(1) == sizeof(JS::Value));
+        constexpr int32_t kCountedFrom = 1 << 16;
+        if (count >= kCountedFrom && !jsb::HeapHasRoomFor(jsb::ScriptArrayBytes(uint64_t(count))))
+            return 0;
         // The elements are numbers and booleans, no cells: a plain buffer
         // holds them while the array is made from it.
         std::unique_ptr<JS::Value[]> values(new (std::nothrow) JS::Value[static_cast<size_t>(count)]);
