@@ -594,6 +594,13 @@ ScriptHeapUse CountHeapUse()
     return cx ? jsb_engine_detail::CountHeapUse(cx) : ScriptHeapUse();
 }
 
+bool HeapHasRoomFor(uint64_t bytes)
+{
+    const uint64_t limit = HeapLimitBytes();
+    const uint64_t used = CountHeapUse().Total();
+    return used <= limit && bytes <= limit - used;
+}
+
 void InstallBuildIdOp()
 {
     JS::SetProcessBuildIdOp(jsb_engine_detail::BuildIdOp);

@@ -962,3 +962,45 @@ TEST_F(StoredFontFileTest, AFontFileCutShortGivesALineAndEmptyGlyphsNotASignal)
                                    kLogTypeError));
 }
 } // namespace font_dynamic_tests
+
+namespace font_dynamic_tests
+{
+// An installed font's file cut short under the running player, before the
+// first glyph is drawn or between glyphs: its file is read as a stored
+// font's is (never mapped), so drawing gives one line naming the font and
+// the file and empty glyphs, never a signal.
+TEST_F(StoredFontFileTest, AnInstalledFontFileCutShortGivesALineAndEmptyGlyphsNotASignal)
+{
+    const std::vector<char> bytes = DejaVuBold();
+    ASSERT_GT(bytes.size(), 4096u);
+    for (const bool drawnBefore : {false, true})
+    {
+        SCOPED_TRACE(drawnBefore ? "cut between glyphs" : "cut before the first glyph");
+        const std::string family = drawnBefore ? "Cut Between Face" : "Cut Before Face";
+        const std::string path = folder.path() + "/" + family + ".ttf";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        TextRendering::RegisterSystemFont(TextRendering::FaceKey{core::string(family.c_str()), 0},
+                                          TextRendering::SystemFontLocation{core::string(path.c_str()), 0});
+        Font* font = NewDynamicFont({core::string(family.c_str())}, 16);
+        FontImpl& impl = font->GetImpl();
+        impl.LoadFaceFromFontData();
+        if (drawnBefore)
+        {
+            ASSERT_NE(nullptr, Draw(impl, 'W'));
+        }
+        EXPECT_FALSE(MappedFromFile(path));
+        ASSERT_EQ(0, truncate(path.c_str(), 2000));
+        LogCapture log;
+        EXPECT_EQ(nullptr, Draw(impl, 'A'));
+        EXPECT_EQ(nullptr, Draw(impl, 'B'));
+        EXPECT_EQ(1, log.CountMessages("Font '" + family + "': ", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("could not be read from '" + path +
+                                           "', which is shorter than when the font was loaded; glyphs it cannot read "
+                                           "are drawn empty",
+                                       kLogTypeError));
+    }
+}
+} // namespace font_dynamic_tests

@@ -822,6 +822,45 @@ TEST_F(JsRuntimeTest, APrecompiledScriptRunsOnlyAsThisBuildSignedIt)
     EXPECT_EQ(1, Number("signedRuns"));
 }
 
+// Two of this build's own forms swapped by file name: the loader's require
+// of each refuses the other's form with the line of the other refusals and
+// runs nothing of it; each runs under its own name.
+TEST_F(JsRuntimeTest, APrecompiledScriptUnderAnotherScriptsNameIsRefused)
+{
+    const auto scripts = js_test_data::Folder() / "Scripts";
+    const std::string names[] = {"swapMain", "swapPath"};
+    for (const std::string& name : names)
+    {
+        const auto source = js_test_data::Folder() / (name + ".js");
+        std::ofstream(source) << "var " << name << "Runs = (typeof " << name << "Runs === 'number' ? " << name
+                              << "Runs : 0) + 1;\n";
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " +
+                                    (scripts / (name + ".jsc.made")).string();
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+    JsRuntime::usePrecompiledScripts = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        std::filesystem::copy_file(scripts / (names[1 - i] + ".jsc.made"), scripts / (names[i] + ".jsc"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        LogCapture log;
+        EXPECT_FALSE(JsRuntime::RequireScript(System::String::New(names[i]))) << names[i];
+        EXPECT_EQ(1, log.CountMessages("The precompiled script '" + names[i] +
+                                           "' was refused: it does not carry this build's signature.",
+                                       kLogTypeError))
+            << names[i];
+        EXPECT_EQ("undefined", Text("typeof " + names[1 - i] + "Runs")) << names[i];
+    }
+    for (const std::string& name : names)
+    {
+        std::filesystem::copy_file(scripts / (name + ".jsc.made"), scripts / (name + ".jsc"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(JsRuntime::RequireScript(System::String::New(name))) << name;
+        EXPECT_EQ(1, Number(name + "Runs")) << name;
+    }
+    JsRuntime::usePrecompiledScripts = false;
+}
+
 // The self-hosted code's stored form in a script folder: the one the tool
 // writes is taken; a changed byte, another key's signature, the form without
 // its signature or another file are refused with a line naming the file, and
