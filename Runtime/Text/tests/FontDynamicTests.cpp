@@ -233,6 +233,24 @@ TEST_F(FontDynamicTest, TextureGrowsHeightFirstUpToTheLimit)
     EXPECT_EQ(log.CountMessages("(max size 1024)", kLogTypeError), 1);
 }
 
+// A dynamic font made before there is a graphics device gets its texture
+// when graphics start; until then it places no glyphs.
+TEST_F(FontDynamicTest, AFontMadeWithoutADeviceGetsItsTextureWhenGraphicsStart)
+{
+    SetGfxDevice(nullptr);
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    FontImpl& impl = font->GetImpl();
+    EXPECT_FALSE(Request(*font, "A"));
+    EXPECT_TRUE(impl.GetCharacterRects().empty());
+    SetGfxDevice(&device);
+    TextRendering::ResetAllFontTextures();
+    ASSERT_NE(nullptr, TextureOf(*font));
+    EXPECT_EQ(TextureOf(*font)->GetDataWidth(), int(impl.GetTexWidth()));
+    EXPECT_EQ(TextureOf(*font)->GetDataHeight(), int(impl.GetTexHeight()));
+    EXPECT_TRUE(Request(*font, "A"));
+    EXPECT_EQ(impl.GetCharacterRects().size(), 1u);
+}
+
 TEST_F(FontDynamicTest, OverfullRequestGrowsRefillsAndNotifiesOnce)
 {
     Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 64);

@@ -36,6 +36,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 
 namespace js_runtime_tests
@@ -273,7 +274,8 @@ void Done(bool ok)
 class JsRuntimeTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    // The runtime logs through the engine's managed log calls.
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
     void SetUp() override
     {
         JsRuntime::initialized = false;
