@@ -1,4 +1,5 @@
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneSettings.h"
 
 #include <sys/stat.h>
 
@@ -403,6 +404,17 @@ bool WriteScriptsFolder(const SampleProject& project, const SampleDataFiles& fil
             return false;
         }
     }
+    // The scene's script settings, for the host that runs the project's
+    // scripts (a project without start-up scripts has no such host).
+    if (project.startupScripts.empty())
+        return true;
+    const fs::path settings = target / (std::string(kSampleSceneSettingsScript) + ".js");
+    std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+    if (!(out << SampleSceneSettingsScript(project.level0)) || !out.flush())
+    {
+        error = "cannot write " + settings.string();
+        return false;
+    }
     return true;
 }
 
@@ -655,6 +667,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     }
     else if (key.size() > 10 && key.compare(key.size() - 10, 10, "SpriteName") == 0)
         ok = !value.empty(), node.spriteNames[key] = value;
+    else if (key.rfind(kSampleSettingPrefix, 0) == 0)
+        return ApplySampleSceneSetting(key, value, node, problem);
     else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))
     {
     }
@@ -664,8 +678,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         // A script object keeps nothing of the scene but its class: its
         // settings live where its script reads them.
         if (!node.scriptClass.empty() && problem.find("did you mean") == std::string::npos)
-            problem += "; the scene stores nothing of a script object but its class '" + node.scriptClass +
-                       "': its script reads its settings (docs/ScriptReference.md, \"Writing a script component\")";
+            problem += "; a setting of the script object of class '" + node.scriptClass + "' is written \"" +
+                       kSampleSettingPrefix + key + "=" + value +
+                       "\" (docs/ScriptReference.md, \"Writing a script component\")";
         return false;
     }
     if (!ok)
@@ -769,7 +784,7 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
         error = "level0.txt: the scene has no game object";
         return false;
     }
-    return true;
+    return CheckSampleSceneSettings(nodes, error);
 }
 
 namespace sample_data_builder
@@ -1219,6 +1234,13 @@ bool CheckSampleScripts(const SampleProject& project, const std::vector<std::str
             sample_data_builder::ReadFile(entry.path().string(), text))
             scripts[entry.path().stem().string()] = sample_data_builder::WithoutLineComments(text);
     }
+    // The builder writes the scene's settings under that name.
+    if (scripts.count(kSampleSceneSettingsScript) != 0)
+    {
+        error = "Scripts/" + std::string(kSampleSceneSettingsScript) +
+                ".js: the data builder writes a script of that name (the scene's settings); rename this one";
+        return false;
+    }
     std::vector<std::string> available;
     for (const auto& script : scripts)
         available.push_back(script.first);
@@ -1487,7 +1509,7 @@ bool sample_data_builder::WriteSampleDataInto(const SampleProject& project, cons
             error = "cannot write " + path;
     };
     write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
-    SampleScriptHost host{project.startupScripts, files.precompiledScripts, project.scriptStatistics};
+    SampleScriptHost host{SampleHostScripts(project), files.precompiledScripts, project.scriptStatistics};
     const bool hasHost = files.level0 && !project.startupScripts.empty();
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =
