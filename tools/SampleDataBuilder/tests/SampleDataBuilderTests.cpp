@@ -113,9 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "reference names one object"},
         ParseCase{"OrthographicCamera", "Eye 0 0 0 Camera orthographic=1,-10,10\n", nullptr},
         ParseCase{"OrthographicClipPlanesCrossed", "Eye 0 0 0 Camera orthographic=1,10,-10\n",
-                  "level0.txt:1: bad value '1,10,-10' for 'orthographic'"},
+                  "level0.txt:1: bad value '1,10,-10' for 'orthographic' (three numbers size,near,far, size above 0 "
+                  "and near below far)"},
         ParseCase{"OrthographicWithoutSize", "Eye 0 0 0 Camera orthographic=0,-10,10\n",
-                  "level0.txt:1: bad value '0,-10,10' for 'orthographic'"},
+                  "level0.txt:1: bad value '0,-10,10' for 'orthographic' (three numbers size,near,far, size above 0 "
+                  "and near below far)"},
         ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
         ParseCase{"Animator", "Body 0 0 0 skeleton=Keeper skin=keeper animator=Keeper\n", nullptr},
         ParseCase{"EmptyAnimator", "A 0 0 0 animator=\n", "level0.txt:1: bad value '' for 'animator'"},
@@ -127,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound' (valid: Bell)"},
         ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n",
                   "level0.txt:1: bad value 'Teapot' for 'mesh' (valid: Cube, Plane, Cylinder)"},
-        ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
+        ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n",
+                  "level0.txt:1: bad value '1,2' for 'scale' (three numbers x,y,z): 2 numbers"},
         ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},
         ParseCase{"ComponentBesideScriptClass", "A 0 0 0 Lamp component=GameBootstrap\n",
                   "level0.txt:1: bad value 'GameBootstrap' for 'component'"},
@@ -137,11 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SpriteName", "A 0 0 0 component=HarbourScreen buttonSpriteName=Button\n", nullptr},
         ParseCase{"EmptySpriteName", "A 0 0 0 buttonSpriteName=\n",
                   "level0.txt:1: bad value '' for 'buttonSpriteName'"},
-        ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n", "level0.txt:1: bad value '1,2,3' for 'labelRect'"},
+        ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n",
+                  "level0.txt:1: bad value '1,2,3' for 'labelRect' (four numbers x,y,w,h, the width and height not "
+                  "below 0): 3 numbers"},
+        ParseCase{"WordInRect", "A 0 0 0 labelRect=0,612,wide,70\n",
+                  "level0.txt:1: bad value '0,612,wide,70' for 'labelRect' (four numbers x,y,w,h, the width and height "
+                  "not below 0): 'wide' is not a number"},
+        ParseCase{"EmptyPartInColour", "A 0 0 0 color=1,,1\n",
+                  "level0.txt:1: bad value '1,,1' for 'color' (three or four numbers r,g,b[,a]): an empty part"},
         ParseCase{"NegativeRectSize", "A 0 0 0 buttonRect=0,0,-5,4\n",
-                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"},
+                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect' (four numbers x,y,w,h, the width and height not "
+                  "below 0)"},
         ParseCase{"NotFiniteRect", "A 0 0 0 labelRect=nan,0,5,inf\n",
-                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect'"},
+                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect' (four numbers x,y,w,h, the width and height "
+                  "not below 0): 'nan' is not a finite number"},
         ParseCase{"SwitchedOnFields", "A 0 0 0 component=Pathfinding.PathfindingDebugger on=showMemory,showGraphs\n",
                   nullptr},
         ParseCase{"EmptySwitchedOnField", "A 0 0 0 on=showMemory,,showGraphs\n",
