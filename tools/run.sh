@@ -13,9 +13,47 @@
 # from its fetched bundle and logged in to the game server, which sends it
 # tools/online-schedule.txt. Everything goes into $BUILD_DIR/online (see
 # --help).
+#
+# With --fail-on-script-errors (anywhere among the arguments), or
+# FAIL_ON_SCRIPT_ERRORS=1 in the environment, either run exits 1 when a
+# script failed to load or threw, saying which and how many
+# (tools/script-verdict.sh); the player's own exit status is kept otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+fail_on_script_errors=${FAIL_ON_SCRIPT_ERRORS:-0}
+case "$fail_on_script_errors" in
+0 | 1) ;;
+*)
+    echo "run.sh: FAIL_ON_SCRIPT_ERRORS='$fail_on_script_errors' is neither 0 nor 1" >&2
+    exit 2
+    ;;
+esac
+arguments=()
+for argument in "$@"; do
+    if [ "$argument" = "--fail-on-script-errors" ]; then
+        fail_on_script_errors=1
+    else
+        arguments+=("$argument")
+    fi
+done
+set -- ${arguments[@]+"${arguments[@]}"}
+
+# Builds the targets. The build tool buries a fault of the project under its
+# own command lines: when the build fails, the lines our tools wrote with a
+# file and line (the data builder's, the script precompiler's) are said once
+# more after its output.
+build_targets() {
+    local log status=0
+    log=$(mktemp)
+    bash tools/build.sh "$@" 2>&1 | tee "$log" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "run.sh: the build failed; what the project's tools found:" >&2
+        grep -E '^(dazaz-sample-data: |[^ :]+\.js:[0-9]+: )' "$log" | awk '!seen[$0]++' >&2 || true
+    fi
+    rm -f "$log"
+    return "$status"
+}
 # The online run's frames: the road's (about 10 to 25 with the bundles
 # fetched) and then the harbour's.
 ONLINE_FRAMES=360
@@ -58,11 +96,28 @@ usage: bash tools/run.sh [--online] [player options]
                                                 port has nothing listening
              The other options go to the player (-game-server is run.sh's).
 
+  --fail-on-script-errors
+             (or FAIL_ON_SCRIPT_ERRORS=1 in the environment; offline and online)
+             the run exits 1 when a script failed to load ("JsEngineHost: the
+             scripts did not load (...)") or threw (a script error's
+             "<file>.js:<line>: ..." line), saying which and how many
+             (tools/script-verdict.sh); a player that failed keeps its status.
+
 HELP
 }
 
+# With --fail-on-script-errors: the player's status, else the scripts'
+# verdict on the console.
+script_verdict() {
+    local console=$1 status=$2
+    if [ "$status" -ne 0 ] || [ "$fail_on_script_errors" != 1 ]; then
+        return "$status"
+    fi
+    bash tools/script-verdict.sh "$console"
+}
+
 if [ "${1:-}" != "--online" ]; then
-    bash tools/build.sh --target dazaz-player
+    build_targets --target dazaz-player
     if [ "${1:-}" = "--help" ]; then
         online_help
     fi
@@ -76,7 +131,17 @@ if [ "${1:-}" != "--online" ]; then
         done < tools/run-options.txt
         set -- "${options[@]}"
     fi
-    exec "$BUILD_DIR/Classes/dazaz-player" "$@"
+    if [ "$fail_on_script_errors" != 1 ]; then
+        exec "$BUILD_DIR/Classes/dazaz-player" "$@"
+    fi
+    # The console as it comes, and kept for the verdict.
+    console=$(mktemp)
+    status=0
+    "$BUILD_DIR/Classes/dazaz-player" "$@" 2>&1 | tee "$console" || status=$?
+    verdict=0
+    script_verdict "$console" "$status" || verdict=$?
+    rm -f "$console"
+    exit "$verdict"
 fi
 shift
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
@@ -109,7 +174,7 @@ for option in "$@"; do
     fi
 done
 
-bash tools/build.sh --target dazaz-player dazaz-game-server
+build_targets --target dazaz-player dazaz-game-server
 OUT=$BUILD_DIR/online
 mkdir -p "$OUT"
 # The ports change from run to run, and the road remembers its server: each
@@ -191,4 +256,10 @@ env -u XDG_CONFIG_HOME HOME="$home" "$BUILD_DIR/Classes/dazaz-player" -bundle "$
 # The summary and failure lines; a run that did not reach the harbour fails.
 verdict=0
 bash tools/online-verdict.sh "$OUT/console.txt" "$status" || verdict=$?
+if [ "$verdict" -eq 0 ]; then
+    script_verdict "$OUT/console.txt" 0 || verdict=$?
+elif [ "$fail_on_script_errors" = 1 ]; then
+    # Said beside the online verdict, which keeps its status.
+    bash tools/script-verdict.sh "$OUT/console.txt" || true
+fi
 exit "$verdict"

@@ -43,6 +43,52 @@ function jsb_CallObjectCtor(name) {
     return ScriptClass ? new ScriptClass() : undefined;
 }
 
+// A script object's setting from its scene line ("set.period=0.5" after the
+// class name; the data builder writes them into SceneSettings.js, keyed by the
+// line's object name). The default gives the type the script expects: a
+// number, a boolean, a string, a vector (an object with x, y[, z[, w]]: the
+// scene writes as many numbers) or null for a scene object (the scene writes
+// "@Name"). The scene's value when it has that type, else the default, with
+// one line naming the scene's line.
+function setting(owner, name, defaultValue) {
+    var object = owner ? owner.gameObject : null;
+    var entries = object && typeof sceneSettings === 'object' ? sceneSettings[object.name] : undefined;
+    if (!entries || !Object.prototype.hasOwnProperty.call(entries, name))
+        return defaultValue;
+    var entry = entries[name];
+    var components = ['x', 'y', 'z', 'w'];
+    var wanted, size = 0;
+    if (defaultValue === null || defaultValue instanceof DazazEngine.Object)
+        wanted = 'object';
+    else if (typeof defaultValue === 'object' && typeof defaultValue.x === 'number' &&
+             typeof defaultValue.y === 'number') {
+        wanted = 'vector';
+        while (size < 4 && typeof defaultValue[components[size]] === 'number')
+            ++size;
+    } else
+        wanted = typeof defaultValue;
+    var value;
+    if (entry.type === wanted && wanted === 'vector' && entry.value.length === size) {
+        value = Object.create(Object.getPrototypeOf(defaultValue));
+        for (var i = 0; i < size; ++i)
+            value[components[i]] = entry.value[i];
+        return value;
+    }
+    if (entry.type === wanted && wanted === 'object') {
+        value = DazazEngine.GameObject.Find(entry.value);
+        if (value)
+            return value;
+    } else if (entry.type === wanted && wanted !== 'vector')
+        return entry.value;
+    var expected = wanted === 'vector' ? size + ' numbers' : wanted === 'object' ? 'a scene object (@Name)' : 'a ' + wanted;
+    var given = entry.type === 'vector' ? entry.value.length + ' numbers' :
+                entry.type === 'object' ? 'the object ' + entry.value + (wanted === 'object' ? ', not found active' : '') :
+                'a ' + entry.type;
+    GameLog.Log(entry.at + ': ' + object.name + ': set.' + name + '=' + entry.text + ' is ' + given + ', not ' +
+                expected + '; the script takes its default ' + JSON.stringify(defaultValue));
+    return defaultValue;
+}
+
 // The lighthouse's lamp turns the beacon on top of the tower (its first
 // child) 15 degrees about the vertical every frame, the tower standing still;
 // after 60 degrees it says where the beam points.

@@ -341,8 +341,9 @@ def write_entry(out, entry):
             out.append("- (no members bound)")
     elif entry.kind == "enum":
         out.append("#### enum " + entry.name)
+        # The glue hangs a nested enumeration on its class's script name.
         out.append("C++ `%s` (`%s`); values cross as numbers, scripts read them as `%s.<value>`" %
-                   (entry.cpp, entry.header, entry.name))
+                   (entry.cpp, entry.header, entry.name.replace("/", ".")))
         out.append("")
         values = ", ".join("`%s` = %s" % tuple(text.split()[:2]) for kind, text, _ in entry.members
                            if kind == "value")
@@ -360,14 +361,15 @@ def write_entry(out, entry):
 
 def script_expression(name):
     """How a script names a bound type: its dotted path, with a nested type's
-    part (Outer/Inner, one property of the namespace) in brackets."""
+    part (Outer/Inner, one property of the namespace) in brackets; one
+    without a namespace is a property of the global object."""
     parts = name.split(".")
     expression = ""
     for part in parts:
         if re.match(r"^[A-Za-z_$][A-Za-z0-9_$]*$", part):
             expression += ("." if expression else "") + part
         else:
-            expression += "['%s']" % part
+            expression += "%s['%s']" % ("" if expression else "globalThis", part)
     return expression
 
 

@@ -24,3 +24,11 @@ enum class LogRepeatVerdict
     kHoldBack,          // counted
 };
 LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeatReport report, bool onceOnConsole);
+
+// The same bound for a fault whose text changes while its place stays (a
+// script error that names its value every frame): keyed by the place (the
+// message's leading "file:line:"), it prints in full on the console once
+// while it keeps coming and is then counted, the count line naming the last
+// text; the log callbacks get every message.
+LogRepeatVerdict LogRepeatCheckAtPlace(std::string_view place, std::string_view message, int logType,
+                                       LogRepeatReport report);

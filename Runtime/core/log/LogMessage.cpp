@@ -190,11 +190,35 @@ void ReportHeldBackRepeats(const char* message, int logType, int heldBack)
     DeliverLogMessage(record);
 }
 
+// The leading "file:line:" of a script error's message ("blink.js:49: ..."):
+// a file name without blanks or colons, then the line's digits; empty when
+// the message has none.
+std::string_view ScriptErrorPlace(const char* message)
+{
+    const std::string_view text(message);
+    const size_t colon = text.find(':');
+    if (colon == 0 || colon == std::string_view::npos || text.substr(0, colon).find(' ') != std::string_view::npos)
+        return {};
+    size_t end = colon + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end == colon + 1 || end >= text.size() || text[end] != ':')
+        return {};
+    return text.substr(0, end + 1);
+}
+
 LogRepeatVerdict CheckRepeatBound(const LogMessageRecord& record)
 {
     // A fault that repeats says nothing new on the console after its first
     // full form; the game's own log lines may repeat on purpose.
     const LogType logType = GetLogTypeFromMode(record.mode);
+    // A script error is one fault per place, however its text changes.
+    if (logType == kLogTypeError && (record.mode & kLogModeScriptingError) != 0)
+    {
+        const std::string_view place = ScriptErrorPlace(OrEmpty(record.message));
+        if (!place.empty())
+            return LogRepeatCheckAtPlace(place, OrEmpty(record.message), logType, &ReportHeldBackRepeats);
+    }
     return LogRepeatCheck(OrEmpty(record.message), logType, &ReportHeldBackRepeats, logType != kLogTypeLog);
 }
 } // namespace

@@ -72,6 +72,13 @@ bool WindowOver(const RepeatEntry& entry, double now)
     return now >= entry.windowStart + kLogRepeatWindowSeconds || now < entry.windowStart;
 }
 
+void KeepSample(RepeatEntry& entry, std::string_view message)
+{
+    const size_t bytes = message.size() < kSampleBytes - 1 ? message.size() : kSampleBytes - 1;
+    memcpy(entry.sample, message.data(), bytes);
+    entry.sample[bytes] = '\0';
+}
+
 void TakeReport(RepeatEntry& entry, PendingReport& into, bool& has)
 {
     has = entry.heldBack > 0;
@@ -94,9 +101,15 @@ bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport repo
     return LogRepeatCheck(message, logType, report, false) != LogRepeatVerdict::kHoldBack;
 }
 
-LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeatReport report, bool onceOnConsole)
+namespace
 {
-    const uint64_t hash = HashText(message);
+// The bound over the texts by key. With everyToCallbacks nothing is held
+// back from the log callbacks (past the first, the console only counts),
+// and the count line names the last text.
+LogRepeatVerdict CheckRepeat(std::string_view key, std::string_view message, int logType, LogRepeatReport report,
+                             bool onceOnConsole, bool everyToCallbacks)
+{
+    const uint64_t hash = HashText(key);
     PendingReport pending[kReportsPerSweep + 1];
     int pendingCount = 0;
     LogRepeatVerdict verdict = LogRepeatVerdict::kDeliver;
@@ -165,12 +178,8 @@ LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeat
         else if (found->shown < kLogRepeatShownPerWindow)
         {
             ++found->shown;
-            if (found->shown == 1)
-            {
-                const size_t bytes = message.size() < kSampleBytes - 1 ? message.size() : kSampleBytes - 1;
-                memcpy(found->sample, message.data(), bytes);
-                found->sample[bytes] = '\0';
-            }
+            if (found->shown == 1 || everyToCallbacks)
+                KeepSample(*found, message);
             if (onceOnConsole && found->printed)
             {
                 verdict = LogRepeatVerdict::kDeliverOffConsole;
@@ -184,11 +193,28 @@ LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeat
             ++found->heldBack;
             found->heldInWindow = true;
             verdict = LogRepeatVerdict::kHoldBack;
+            if (everyToCallbacks)
+            {
+                KeepSample(*found, message);
+                verdict = LogRepeatVerdict::kDeliverOffConsole;
+            }
         }
     }
     for (int i = 0; i < pendingCount && report != nullptr; ++i)
         report(pending[i].sample, pending[i].logType, pending[i].heldBack);
     return verdict;
+}
+} // namespace
+
+LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeatReport report, bool onceOnConsole)
+{
+    return CheckRepeat(message, message, logType, report, onceOnConsole, false);
+}
+
+LogRepeatVerdict LogRepeatCheckAtPlace(std::string_view place, std::string_view message, int logType,
+                                       LogRepeatReport report)
+{
+    return CheckRepeat(place, message, logType, report, true, true);
 }
 
 void FlushLogRepeats(LogRepeatReport report)

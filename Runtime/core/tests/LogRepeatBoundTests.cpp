@@ -130,6 +130,50 @@ TEST_F(LogRepeatBoundTest, AFaultThatKeepsComingPrintsOnceWithItsTraceThenItsCou
     EXPECT_EQ(kLogRepeatShownPerWindow, ConsoleLinesWith(log, "the lamp turns"));
 }
 
+// A script's error as the scripting layer logs it.
+void ScriptError(const std::string& text)
+{
+    LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingError | 0x4000, 0);
+}
+
+TEST_F(LogRepeatBoundTest, AScriptErrorIsOneFaultPerPlaceWhateverItsText)
+{
+    // One place throws every frame with a new value in its text, another
+    // place once; 64 frames over two seconds.
+    for (int frame = 0; frame < 64; ++frame)
+    {
+        ScriptError("blink.js:49: TypeError: lamp " + std::to_string(frame) + " is undefined");
+        if (frame == 10)
+            ScriptError("blink.js:50: TypeError: other is undefined");
+        gNow += 1.0 / 32;
+    }
+    FlushLogMessageRepeats();
+    // The console: the place's first text in full, once, then each window's
+    // count naming the last text held back.
+    EXPECT_EQ(1, ConsoleLinesWith(log, "blink.js:49: TypeError: lamp 0 is undefined"));
+    EXPECT_EQ(1, ConsoleLinesWith(log, "blink.js:50: TypeError: other is undefined"));
+    EXPECT_EQ(1, ConsoleLinesWith(log, "This line was repeated 31 more times within 1 s: blink.js:49: TypeError: "
+                                       "lamp 31 is undefined"))
+        << log.ConsoleText();
+    EXPECT_EQ(1, ConsoleLinesWith(log, "This line was repeated 32 more times within 1 s: blink.js:49: TypeError: "
+                                       "lamp 63 is undefined"))
+        << log.ConsoleText();
+    EXPECT_EQ(4, ConsoleLinesWith(log, "blink.js:")) << log.ConsoleText();
+    // The log callbacks get every message (and the two count lines).
+    EXPECT_EQ(64 + 2, log.CountMessages("blink.js:49: TypeError: lamp ", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("blink.js:50: ", kLogTypeError));
+
+    // An error without a leading place, and a log line that looks like one,
+    // keep the bound by their whole text.
+    for (int i = 0; i < 10; ++i)
+    {
+        ScriptError("JsEngineHost: the scripts did not load (x" + std::to_string(i) + ")");
+        LogString(("level0.txt:3: note " + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(10, ConsoleLinesWith(log, "JsEngineHost: the scripts did not load"));
+    EXPECT_EQ(10, ConsoleLinesWith(log, "level0.txt:3: note "));
+}
+
 TEST_F(LogRepeatBoundTest, ConsoleCutsEachLongLineAndSaysHowMuchWasCut)
 {
     const std::string huge(1 << 20, 'x');

@@ -30,9 +30,29 @@ namespace jsprecompiler_detail
 const JSClass kToolGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                                   nullptr};
 
+// The engine's notes on an error (where an unclosed brace opened), as
+// " (file:line: note; ...)", so that they stay on the error's line.
+std::string ReportNotes(const JSErrorReport* report)
+{
+    if (report == nullptr || !report->notes)
+        return "";
+    std::string notes;
+    for (const auto& note : *report->notes)
+    {
+        if (!note || !note->message())
+            continue;
+        notes += notes.empty() ? " (" : "; ";
+        if (note->filename && note->lineno > 0)
+            notes += std::string(note->filename) + ":" + std::to_string(note->lineno) + ": ";
+        notes += note->message().c_str();
+    }
+    return notes.empty() ? notes : notes + ")";
+}
+
 // The script engine's report names the file and line of a syntax error: the
 // message leads with them as "file:line:", as the player's report of the same
-// script as a source does, and the logged position carries them.
+// script as a source does, and the logged position carries them; the
+// engine's notes follow on the same line.
 void ReportError(JSContext* cx, const std::string& what)
 {
     std::string message = what;
@@ -53,7 +73,7 @@ void ReportError(JSContext* cx, const std::string& what)
                     line = static_cast<int>(where->lineno);
                     message = file + ":" + std::to_string(line) + ": " + message;
                 }
-                message += std::string(": ") + report.toStringResult().c_str();
+                message += std::string(": ") + report.toStringResult().c_str() + ReportNotes(where);
             }
         }
         JS_ClearPendingException(cx);
@@ -202,7 +222,11 @@ int PrecompileFile(const char* inputPath, const char* outputPath)
             if (global)
             {
                 JSAutoRealm realm(cx, global);
-                if (EncodeScriptWithCompressedSource(cx, source.data(), source.size(), inputPath, encoded))
+                // Compiled under its name in the script folder, as the player
+                // names a source there: a shipped form carries no path of the
+                // machine that built it, and both roads name a fault alike.
+                const std::string name = std::filesystem::path(inputPath).filename().string();
+                if (EncodeScriptWithCompressedSource(cx, source.data(), source.size(), name.c_str(), encoded))
                     result = 0;
             }
         }

@@ -206,22 +206,41 @@ TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
         EXPECT_NE(std::string::npos, text.find(codesign::Signer::BuildKeyFile())) << text;
         EXPECT_NE(std::string::npos, text.find("-DDAZAZ_CODE_SIGNING_KEY=<file>")) << text;
     }
-    // A syntax error names the script's file and line, once.
+    // A syntax error names the script's file, by its name in the script
+    // folder, and line, once; the engine's notes (where an unclosed brace
+    // opened) follow on the same line.
     {
         std::ofstream(dir / "bad.js") << "var a = 1;\n\nif (a > 0 {\n    a = 2;\n}\n";
+        std::ofstream(dir / "open.js") << "var a = 1;\nfunction f() {\n    if (a) {\n        a = 2;\n}\nf();\n";
     }
+    for (const auto& [script, expected] :
+         {std::pair<std::string, std::string>("bad.js", "bad.js:3: The script 'bad.js' does not compile: "
+                                                        "SyntaxError: missing ) after condition\n"),
+          std::pair<std::string, std::string>("open.js", "open.js:7: The script 'open.js' does not compile: "
+                                                         "SyntaxError: missing } after function body (open.js:2: { "
+                                                         "opened at line 2, column 13)\n")})
     {
-        const std::string bad = (dir / "bad.js").string();
-        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + bad + " " + (dir / "x.bin").string() +
-                                    " >" + (dir / "err.txt").string() + " 2>&1";
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + (dir / script).string() + " " +
+                                    (dir / "x.bin").string() + " >" + (dir / "err.txt").string() + " 2>&1";
         EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str())));
         std::ifstream err(dir / "err.txt");
         const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-        const std::string expected =
-            bad + ":3: The script '" + bad + "' does not compile: SyntaxError: missing ) after condition";
         EXPECT_NE(std::string::npos, text.find(expected)) << text;
         EXPECT_EQ(text.find("does not compile"), text.rfind("does not compile")) << text;
-        EXPECT_NE(std::string::npos, text.find("Line: 3)")) << text;
+        EXPECT_EQ(std::string::npos, text.find(dir.string())) << text;
+    }
+    // A precompiled script's own errors name it the same way.
+    {
+        std::ofstream(dir / "thrower.js") << "var where = '';\ntry {\n    null.x;\n} catch (e) {\n"
+                                             "    where = e.stack.split('\\n')[0];\n}\n";
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + (dir / "thrower.js").string() + " " +
+                                    (dir / "thrower.jsc").string();
+        ASSERT_EQ(0, std::system(command.c_str()));
+        std::ifstream in(dir / "thrower.jsc", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(1, jsb_ExecuteBytecode(bytes.data(), static_cast<int32_t>(bytes.size()), "thrower.jsc"));
+        jsb_GetProperty(0, "where");
+        EXPECT_STREQ("@thrower.js:3:5", jsb_GetString(3));
     }
     // A missing script and a folder fail the tool with a message, not an
     // exception from the stream.

@@ -1,4 +1,5 @@
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneSettings.h"
 
 #include <sys/stat.h>
 
@@ -403,6 +404,17 @@ bool WriteScriptsFolder(const SampleProject& project, const SampleDataFiles& fil
             return false;
         }
     }
+    // The scene's script settings, for the host that runs the project's
+    // scripts (a project without start-up scripts has no such host).
+    if (project.startupScripts.empty())
+        return true;
+    const fs::path settings = target / (std::string(kSampleSceneSettingsScript) + ".js");
+    std::ofstream out(settings, std::ios::binary | std::ios::trunc);
+    if (!(out << SampleSceneSettingsScript(project.level0)) || !out.flush())
+    {
+        error = "cannot write " + settings.string();
+        return false;
+    }
     return true;
 }
 
@@ -553,6 +565,47 @@ bool IsOneOf(const std::string& value, const std::vector<std::string>& names)
     return std::find(names.begin(), names.end(), value) != names.end();
 }
 
+// A number list's form, for the line that refuses a value.
+struct NumberListForm
+{
+    const char* text;
+    size_t min, max;
+};
+
+// What a number list's value lacks: its first part that is no finite number,
+// else its count when that is not the form's ("" when it has the form, and
+// only a range was missed).
+std::string NumberListFault(const std::string& value, const NumberListForm& form)
+{
+    size_t count = 0;
+    for (size_t start = 0; start <= value.size(); ++count)
+    {
+        const size_t comma = std::min(value.find(',', start), value.size());
+        const std::string part = value.substr(start, comma - start);
+        float number = 0.0f;
+        if (part.empty())
+            return "an empty part";
+        if (!ParseFloat(part, number) || !std::isfinite(number))
+            return "'" + part + "' is not a " + (ParseFloat(part, number) ? "finite " : "") + "number";
+        start = comma + 1;
+    }
+    if (count < form.min || count > form.max)
+        return std::to_string(count) + (count == 1 ? " number" : " numbers");
+    return "";
+}
+
+const NumberListForm kThreeNumbers{"three numbers x,y,z", 3, 3};
+const NumberListForm kColour{"three or four numbers r,g,b[,a]", 3, 4};
+const NumberListForm kOrthographic{"three numbers size,near,far, size above 0 and near below far", 3, 3};
+const NumberListForm kTerrain{"two numbers size,height, size above 0 and height not below 0", 2, 2};
+const NumberListForm kHalfSizes{"three numbers hx,hy,hz, each above 0", 3, 3};
+const NumberListForm kPathGrid{"three or four numbers w,d,cell[,clearance], the sizes above 0 and the clearance not "
+                               "below 0",
+                               3, 4};
+const NumberListForm kPathAgent{
+    "two or three numbers radius,speed[,layers], radius and speed above 0 and the layer mask whole", 2, 3};
+const NumberListForm kRect{"four numbers x,y,w,h, the width and height not below 0", 4, 4};
+
 bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::string& problem)
 {
     const size_t equals = field.find('=');
@@ -564,12 +617,14 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     const std::string key = field.substr(0, equals);
     const std::string value = field.substr(equals + 1);
     bool ok = true;
-    // The valid values of an attribute that takes one of a few names.
+    // The valid values of an attribute that takes one of a few names, or
+    // the form of one that takes a list of numbers.
     const std::vector<std::string>* choices = nullptr;
+    const NumberListForm* form = nullptr;
     if (key == "rotation")
-        ok = ParseFloats(value, node.rotation, 3, 3);
+        ok = ParseFloats(value, node.rotation, 3, 3), form = &kThreeNumbers;
     else if (key == "scale")
-        ok = ParseFloats(value, node.scale, 3, 3);
+        ok = ParseFloats(value, node.scale, 3, 3), form = &kThreeNumbers;
     else if (key == "mesh")
         ok = IsOneOf(value, kMeshNames), node.mesh = value, choices = &kMeshNames;
     else if (key == "material")
@@ -577,7 +632,7 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "light")
         ok = IsOneOf(value, kLightNames), node.light = value, choices = &kLightNames;
     else if (key == "color")
-        ok = ParseFloats(value, node.color, 3, 4);
+        ok = ParseFloats(value, node.color, 3, 4), form = &kColour;
     else if (key == "intensity")
         ok = ParseFloat(value, node.intensity);
     else if (key == "shadows")
@@ -588,17 +643,19 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "shadowStrength")
         ok = ParseFloat(value, node.shadowStrength) && node.shadowStrength >= 0.0f && node.shadowStrength <= 1.0f;
     else if (key == "background")
-        ok = ParseFloats(value, node.background, 3, 4), node.solidClear = true;
+        ok = ParseFloats(value, node.background, 3, 4), node.solidClear = true, form = &kColour;
     else if (key == "orthographic")
     {
         float* view = node.orthographicView;
         ok = ParseFloats(value, view, 3, 3) && std::isfinite(view[0]) && std::isfinite(view[1]) &&
              std::isfinite(view[2]) && view[0] > 0.0f && view[1] < view[2];
         node.orthographic = true;
+        form = &kOrthographic;
     }
     else if (key == "terrain")
         ok = ParseFloats(value, node.terrain, 2, 2) && std::isfinite(node.terrain[0]) &&
-             std::isfinite(node.terrain[1]) && node.terrain[0] > 0.0f && node.terrain[1] >= 0.0f;
+             std::isfinite(node.terrain[1]) && node.terrain[0] > 0.0f && node.terrain[1] >= 0.0f,
+        form = &kTerrain;
     else if (key == "splat")
         ok = !value.empty(), node.splat = value;
     else if (key == "text")
@@ -609,16 +666,16 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         // Any size a script may set: past the largest, glyphs are made at it.
         ok = ParseInt(value, node.fontSize) && node.fontSize >= 0;
     else if (key == "pathGrid")
-        ok = ParseSamplePathGrid(value, node);
+        ok = ParseSamplePathGrid(value, node), form = &kPathGrid;
     else if (key == "pathObstacle")
         ok = ParseFloats(value, node.pathObstacle, 3, 3) && node.pathObstacle[0] > 0.0f &&
              node.pathObstacle[1] > 0.0f && node.pathObstacle[2] > 0.0f && std::isfinite(node.pathObstacle[0]) &&
              std::isfinite(node.pathObstacle[1]) && std::isfinite(node.pathObstacle[2]),
-        node.hasPathObstacle = true;
+        node.hasPathObstacle = true, form = &kHalfSizes;
     else if (key == "pathSeeker")
         ok = value == "true", node.pathSeeker = ok;
     else if (key == "pathAgent")
-        ok = ParseSamplePathAgent(value, node);
+        ok = ParseSamplePathAgent(value, node), form = &kPathAgent;
     else if (key == "component")
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
@@ -652,9 +709,12 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         ok = ParseFloats(value, rect.data(), 4, 4) && rect[2] >= 0.0f && rect[3] >= 0.0f &&
              std::all_of(rect.begin(), rect.end(), [](float v) { return std::isfinite(v); });
         node.rects[key] = rect;
+        form = &kRect;
     }
     else if (key.size() > 10 && key.compare(key.size() - 10, 10, "SpriteName") == 0)
         ok = !value.empty(), node.spriteNames[key] = value;
+    else if (key.rfind(kSampleSettingPrefix, 0) == 0)
+        return ApplySampleSceneSetting(key, value, node, problem);
     else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))
     {
     }
@@ -664,8 +724,9 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         // A script object keeps nothing of the scene but its class: its
         // settings live where its script reads them.
         if (!node.scriptClass.empty() && problem.find("did you mean") == std::string::npos)
-            problem += "; the scene stores nothing of a script object but its class '" + node.scriptClass +
-                       "': its script reads its settings (docs/ScriptReference.md, \"Writing a script component\")";
+            problem += "; a setting of the script object of class '" + node.scriptClass + "' is written \"" +
+                       kSampleSettingPrefix + key + "=" + value +
+                       "\" (docs/ScriptReference.md, \"Writing a script component\")";
         return false;
     }
     if (!ok)
@@ -673,6 +734,11 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         problem = "bad value '" + value + "' for '" + key + "'";
         if (choices != nullptr)
             problem += " (valid: " + SampleJoinNames(*choices) + ")" + SampleDidYouMean(value, *choices);
+        if (form != nullptr)
+        {
+            const std::string fault = NumberListFault(value, *form);
+            problem += std::string(" (") + form->text + ")" + (fault.empty() ? "" : ": " + fault);
+        }
     }
     return ok;
 }
@@ -769,7 +835,7 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
         error = "level0.txt: the scene has no game object";
         return false;
     }
-    return true;
+    return CheckSampleSceneSettings(nodes, error);
 }
 
 namespace sample_data_builder
@@ -1219,6 +1285,13 @@ bool CheckSampleScripts(const SampleProject& project, const std::vector<std::str
             sample_data_builder::ReadFile(entry.path().string(), text))
             scripts[entry.path().stem().string()] = sample_data_builder::WithoutLineComments(text);
     }
+    // The builder writes the scene's settings under that name.
+    if (scripts.count(kSampleSceneSettingsScript) != 0)
+    {
+        error = "Scripts/" + std::string(kSampleSceneSettingsScript) +
+                ".js: the data builder writes a script of that name (the scene's settings); rename this one";
+        return false;
+    }
     std::vector<std::string> available;
     for (const auto& script : scripts)
         available.push_back(script.first);
@@ -1487,7 +1560,7 @@ bool sample_data_builder::WriteSampleDataInto(const SampleProject& project, cons
             error = "cannot write " + path;
     };
     write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
-    SampleScriptHost host{project.startupScripts, files.precompiledScripts, project.scriptStatistics};
+    SampleScriptHost host{SampleHostScripts(project), files.precompiledScripts, project.scriptStatistics};
     const bool hasHost = files.level0 && !project.startupScripts.empty();
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =

@@ -69,6 +69,10 @@
 //   <field>SpriteName=<name>  a sprite name field of the component (a
 //                    sprite of its atlas)
 //   on=<field>[,<field>...] boolean fields of the component set true
+//   set.<name>=<value> a setting of the line's script object (a script-class
+//                    line only), written into the generated script
+//                    "Scripts/SceneSettings.js" by object name
+//                    (SampleSceneSettings.h)
 //   collider=Box     a box collider: the unit box, or boxSize=x,y,z and
 //                    boxCenter=x,y,z in the object's own space
 //   rigidbody=<mass> a rigid body of that mass (kilograms) under gravity
@@ -99,6 +103,25 @@ struct SamplePathAgent
     float radius = 0.5f;
     float maxSpeed = 1.0f;
     int avoidsLayers = -1;
+};
+
+// One "set.<name>=<value>" of a script-class line, typed as the scene wrote
+// it: a number, true or false, two to four numbers ("x,y[,z[,w]]"), "@Name"
+// for a scene object, else a string.
+struct SampleSceneSetting
+{
+    enum class Kind
+    {
+        Number,
+        Boolean,
+        Vector,
+        Object,
+        String
+    };
+    std::string name;
+    std::string text;
+    Kind kind = Kind::String;
+    std::vector<double> numbers;
 };
 
 struct SampleSceneNode
@@ -162,6 +185,9 @@ struct SampleSceneNode
     std::string particles;
     std::string collisionPlane;
     bool active = true;
+    // A script object's settings ("set.<name>=<value>", SampleSceneSettings.h),
+    // in line order.
+    std::vector<SampleSceneSetting> settings;
 };
 
 struct SampleMaterial

@@ -50,7 +50,6 @@ public:
 private:
     MonoScript* m_Script = nullptr;
     MonoBehaviour* m_Skin = nullptr;
-    // The backgrounds of its box and window styles.
-    Texture2D* m_Box = nullptr;
-    Texture2D* m_Window = nullptr;
+    // The backgrounds of its panels and controls (the built-in textures).
+    std::vector<Texture2D*> m_Textures;
 };

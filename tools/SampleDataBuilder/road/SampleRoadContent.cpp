@@ -1,4 +1,5 @@
 #include "tools/SampleDataBuilder/road/SampleRoadContent.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -481,7 +482,7 @@ bool WriteGameSceneBundle(const SampleProject& game, const std::string& assetFol
     fs::create_directories(fs::path(path).parent_path(), ec);
     const std::string levelPath = path + ".level";
     SampleSceneAssets assets(game);
-    const SampleScriptHost host{game.startupScripts, false, game.scriptStatistics};
+    const SampleScriptHost host{SampleHostScripts(game), false, game.scriptStatistics};
     std::string level;
     bool ok = WriteSampleScene(levelPath, game.level0, assets, error, game.startupScripts.empty() ? nullptr : &host) &&
               sample_data_builder::ReadFile(levelPath, level);

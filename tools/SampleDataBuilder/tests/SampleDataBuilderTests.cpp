@@ -22,6 +22,7 @@
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneSettings.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace
@@ -87,15 +88,36 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownAttributeFarFromAny", "A 0 0 0 period=0.5\n", "level0.txt:1: unknown attribute 'period'"},
         ParseCase{"MisspeltAttributeOnAScriptClassLine", "Lamp 0 0 0 BlinkingLamp mesh=Cube scael=2,2,2\n",
                   "level0.txt:1: unknown attribute 'scael'; did you mean 'scale'?"},
-        ParseCase{"SettingOnAScriptClassLine", "Lamp 0 0 0 BlinkingLamp period=0.5\n",
-                  "level0.txt:1: unknown attribute 'period'; the scene stores nothing of a script object but its "
-                  "class 'BlinkingLamp': its script reads its settings (docs/ScriptReference.md, \"Writing a script "
-                  "component\")"},
+        ParseCase{"SettingWithoutItsMarkOnAScriptClassLine", "Lamp 0 0 0 BlinkingLamp period=0.5\n",
+                  "level0.txt:1: unknown attribute 'period'; a setting of the script object of class 'BlinkingLamp' "
+                  "is written \"set.period=0.5\" (docs/ScriptReference.md, \"Writing a script component\")"},
+        ParseCase{"Settings",
+                  "Lamp 0 0 0 BlinkingLamp set.period=0.5 set.on=true set.tint=1,0.5,0 set.door=@Door "
+                  "set.label=\"Lamp one\" mesh=Cube\nDoor 0 0 0\n",
+                  nullptr},
+        ParseCase{"SettingWithoutAScriptClass", "Lamp 0 0 0 mesh=Cube set.period=0.5\n",
+                  "level0.txt:1: 'set.period': only a line with a script class takes settings (\"Name x y z "
+                  "ScriptClass set.period=...\")"},
+        ParseCase{"SettingNameNoIdentifier", "Lamp 0 0 0 BlinkingLamp set.2nd=1\n",
+                  "level0.txt:1: 'set.2nd': a setting's name is a script identifier (letters, digits, '_' and '$', "
+                  "not first a digit)"},
+        ParseCase{"SettingGivenTwice", "Lamp 0 0 0 BlinkingLamp set.period=1 set.period=2\n",
+                  "level0.txt:1: 'set.period' is given twice"},
+        ParseCase{"SettingsOnASharedName", "Lamp 0 0 0\nLamp 0 0 0 BlinkingLamp set.period=1\n",
+                  "level0.txt:2: Lamp: a line with settings needs a name of its own, and level0.txt:1 has the name "
+                  "'Lamp' too"},
+        ParseCase{"SettingNamesNoObject", "Lamp 0 0 0 BlinkingLamp set.door=@Dor\nDoor 0 0 0\n",
+                  "level0.txt:1: Lamp: set.door=@Dor: no object of the scene is named 'Dor'; did you mean 'Door'?"},
+        ParseCase{"SettingNamesTwoObjects", "Lamp 0 0 0 BlinkingLamp set.door=@Door\nDoor 0 0 0\nDoor 1 0 0\n",
+                  "level0.txt:1: Lamp: set.door=@Door: level0.txt:2 and level0.txt:3 share the name 'Door'; a "
+                  "reference names one object"},
         ParseCase{"OrthographicCamera", "Eye 0 0 0 Camera orthographic=1,-10,10\n", nullptr},
         ParseCase{"OrthographicClipPlanesCrossed", "Eye 0 0 0 Camera orthographic=1,10,-10\n",
-                  "level0.txt:1: bad value '1,10,-10' for 'orthographic'"},
+                  "level0.txt:1: bad value '1,10,-10' for 'orthographic' (three numbers size,near,far, size above 0 "
+                  "and near below far)"},
         ParseCase{"OrthographicWithoutSize", "Eye 0 0 0 Camera orthographic=0,-10,10\n",
-                  "level0.txt:1: bad value '0,-10,10' for 'orthographic'"},
+                  "level0.txt:1: bad value '0,-10,10' for 'orthographic' (three numbers size,near,far, size above 0 "
+                  "and near below far)"},
         ParseCase{"Sound", "Bell 0 0 0 sound=Bell\n", nullptr},
         ParseCase{"Animator", "Body 0 0 0 skeleton=Keeper skin=keeper animator=Keeper\n", nullptr},
         ParseCase{"EmptyAnimator", "A 0 0 0 animator=\n", "level0.txt:1: bad value '' for 'animator'"},
@@ -107,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound' (valid: Bell)"},
         ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n",
                   "level0.txt:1: bad value 'Teapot' for 'mesh' (valid: Cube, Plane, Cylinder)"},
-        ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
+        ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n",
+                  "level0.txt:1: bad value '1,2' for 'scale' (three numbers x,y,z): 2 numbers"},
         ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},
         ParseCase{"ComponentBesideScriptClass", "A 0 0 0 Lamp component=GameBootstrap\n",
                   "level0.txt:1: bad value 'GameBootstrap' for 'component'"},
@@ -117,11 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"SpriteName", "A 0 0 0 component=HarbourScreen buttonSpriteName=Button\n", nullptr},
         ParseCase{"EmptySpriteName", "A 0 0 0 buttonSpriteName=\n",
                   "level0.txt:1: bad value '' for 'buttonSpriteName'"},
-        ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n", "level0.txt:1: bad value '1,2,3' for 'labelRect'"},
+        ParseCase{"ShortRect", "A 0 0 0 labelRect=1,2,3\n",
+                  "level0.txt:1: bad value '1,2,3' for 'labelRect' (four numbers x,y,w,h, the width and height not "
+                  "below 0): 3 numbers"},
+        ParseCase{"WordInRect", "A 0 0 0 labelRect=0,612,wide,70\n",
+                  "level0.txt:1: bad value '0,612,wide,70' for 'labelRect' (four numbers x,y,w,h, the width and height "
+                  "not below 0): 'wide' is not a number"},
+        ParseCase{"EmptyPartInColour", "A 0 0 0 color=1,,1\n",
+                  "level0.txt:1: bad value '1,,1' for 'color' (three or four numbers r,g,b[,a]): an empty part"},
         ParseCase{"NegativeRectSize", "A 0 0 0 buttonRect=0,0,-5,4\n",
-                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect'"},
+                  "level0.txt:1: bad value '0,0,-5,4' for 'buttonRect' (four numbers x,y,w,h, the width and height not "
+                  "below 0)"},
         ParseCase{"NotFiniteRect", "A 0 0 0 labelRect=nan,0,5,inf\n",
-                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect'"},
+                  "level0.txt:1: bad value 'nan,0,5,inf' for 'labelRect' (four numbers x,y,w,h, the width and height "
+                  "not below 0): 'nan' is not a finite number"},
         ParseCase{"SwitchedOnFields", "A 0 0 0 component=Pathfinding.PathfindingDebugger on=showMemory,showGraphs\n",
                   nullptr},
         ParseCase{"EmptySwitchedOnField", "A 0 0 0 on=showMemory,,showGraphs\n",
@@ -636,10 +668,45 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         EXPECT_EQ(!precompiled, std::filesystem::exists(data + "/Scripts/main.js"));
         EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/ExcludedTypes.json"));
         EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/extra.jsc"));
+        // The scene's settings ride along as a source on both roads.
+        EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/SceneSettings.js"));
         std::ifstream level0(data + "/level0", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         EXPECT_NE(std::string::npos, bytes.find("JsEngineHost"));
     }
+}
+
+// The scene's settings are typed as written and keyed by their object, and
+// the host runs their script right after the glue.
+TEST(SampleDataBuilderTest, SceneSettingsBecomeTheHostsSettingsScript)
+{
+    std::vector<SampleSceneNode> nodes;
+    std::string error;
+    ASSERT_TRUE(
+        ParseSceneText("Harbour 0 0 0\n  Door 0 0 0\nLamp 0 0 0 BlinkingLamp set.period=0.5 set.on=false "
+                       "set.tint=1,0.5,0 set.door=@Door set.label=\"Lamp \\one\" set.count=-2e3 set.mode=fast\n",
+                       nodes, error))
+        << error;
+    EXPECT_EQ("// Written by the data builder from the scene's \"set.<name>=<value>\" attributes: each\n"
+              "// script object's settings by its object's name, read through setting(). Do not edit.\n"
+              "var sceneSettings = {\"Lamp\":{"
+              "\"period\":{\"type\":\"number\",\"value\":0.5,\"text\":\"0.5\",\"at\":\"level0.txt:3\"},"
+              "\"on\":{\"type\":\"boolean\",\"value\":false,\"text\":\"false\",\"at\":\"level0.txt:3\"},"
+              "\"tint\":{\"type\":\"vector\",\"value\":[1.0,0.5,0.0],\"text\":\"1,0.5,0\",\"at\":\"level0.txt:3\"},"
+              "\"door\":{\"type\":\"object\",\"value\":\"/Harbour/Door\",\"text\":\"@Door\",\"at\":\"level0.txt:3\"},"
+              "\"label\":{\"type\":\"string\",\"value\":\"Lamp \\\\one\",\"text\":\"Lamp \\\\one\",\"at\":"
+              "\"level0.txt:3\"},"
+              "\"count\":{\"type\":\"number\",\"value\":-2000.0,\"text\":\"-2e3\",\"at\":\"level0.txt:3\"},"
+              "\"mode\":{\"type\":\"string\",\"value\":\"fast\",\"text\":\"fast\",\"at\":\"level0.txt:3\"}}};\n",
+              SampleSceneSettingsScript(nodes));
+
+    SampleProject project;
+    project.startupScripts = {"JsBindings", "main", "ui"};
+    EXPECT_EQ((std::vector<std::string>{"JsBindings", "SceneSettings", "main", "ui"}), SampleHostScripts(project));
+    project.startupScripts = {"main"};
+    EXPECT_EQ((std::vector<std::string>{"SceneSettings", "main"}), SampleHostScripts(project));
+    project.startupScripts.clear();
+    EXPECT_TRUE(SampleHostScripts(project).empty());
 }
 
 // A component placed by its class alone: written with its script asset and

@@ -27,22 +27,37 @@ TEST(SamplePathGraphTest, PathAttributesParseOrNameTheFault)
     const AttributeCase cases[] = {
         {"A 0 0 0 pathGrid=10,16,0.5\n", nullptr},
         {"A 0 0 0 pathGrid=10,16,0.5,0.25\n", nullptr},
-        {"A 0 0 0 pathGrid=10,16\n", "level0.txt:1: bad value '10,16' for 'pathGrid'"},
-        {"A 0 0 0 pathGrid=10,16,0\n", "level0.txt:1: bad value '10,16,0' for 'pathGrid'"},
-        {"A 0 0 0 pathGrid=10,-1,1\n", "level0.txt:1: bad value '10,-1,1' for 'pathGrid'"},
-        {"A 0 0 0 pathGrid=10,16,1,-1\n", "level0.txt:1: bad value '10,16,1,-1' for 'pathGrid'"},
-        {"A 0 0 0 pathGrid=nan,16,1\n", "level0.txt:1: bad value 'nan,16,1' for 'pathGrid'"},
+        {"A 0 0 0 pathGrid=10,16\n",
+         "level0.txt:1: bad value '10,16' for 'pathGrid' (three or four numbers w,d,cell[,clearance], the sizes above "
+         "0 and the clearance not below 0): 2 numbers"},
+        {"A 0 0 0 pathGrid=10,16,0\n", "level0.txt:1: bad value '10,16,0' for 'pathGrid' (three or four numbers "
+                                       "w,d,cell[,clearance], the sizes above 0 and the clearance not below 0)"},
+        {"A 0 0 0 pathGrid=10,-1,1\n", "level0.txt:1: bad value '10,-1,1' for 'pathGrid' (three or four numbers "
+                                       "w,d,cell[,clearance], the sizes above 0 and the clearance not below 0)"},
+        {"A 0 0 0 pathGrid=10,16,1,-1\n", "level0.txt:1: bad value '10,16,1,-1' for 'pathGrid' (three or four numbers "
+                                          "w,d,cell[,clearance], the sizes above 0 and the clearance not below 0)"},
+        {"A 0 0 0 pathGrid=nan,16,1\n",
+         "level0.txt:1: bad value 'nan,16,1' for 'pathGrid' (three or four numbers w,d,cell[,clearance], the sizes "
+         "above 0 and the clearance not below 0): 'nan' is not a finite number"},
         {"A 0 0 0 pathObstacle=1,0.5,1\n", nullptr},
-        {"A 0 0 0 pathObstacle=1,0,1\n", "level0.txt:1: bad value '1,0,1' for 'pathObstacle'"},
-        {"A 0 0 0 pathObstacle=inf,1,1\n", "level0.txt:1: bad value 'inf,1,1' for 'pathObstacle'"},
+        {"A 0 0 0 pathObstacle=1,0,1\n",
+         "level0.txt:1: bad value '1,0,1' for 'pathObstacle' (three numbers hx,hy,hz, each above 0)"},
+        {"A 0 0 0 pathObstacle=inf,1,1\n", "level0.txt:1: bad value 'inf,1,1' for 'pathObstacle' (three numbers "
+                                           "hx,hy,hz, each above 0): 'inf' is not a finite number"},
         {"A 0 0 0 pathSeeker=true\n", nullptr},
         {"A 0 0 0 pathSeeker=yes\n", "level0.txt:1: bad value 'yes' for 'pathSeeker'"},
         {"A 0 0 0 pathAgent=0.5,2.4\n", nullptr},
         {"A 0 0 0 pathAgent=0.5,2.4,0\n", nullptr},
-        {"A 0 0 0 pathAgent=0.5\n", "level0.txt:1: bad value '0.5' for 'pathAgent'"},
-        {"A 0 0 0 pathAgent=0,2.4\n", "level0.txt:1: bad value '0,2.4' for 'pathAgent'"},
-        {"A 0 0 0 pathAgent=0.5,inf\n", "level0.txt:1: bad value '0.5,inf' for 'pathAgent'"},
-        {"A 0 0 0 pathAgent=0.5,2,1.5\n", "level0.txt:1: bad value '0.5,2,1.5' for 'pathAgent'"},
+        {"A 0 0 0 pathAgent=0.5\n",
+         "level0.txt:1: bad value '0.5' for 'pathAgent' (two or three numbers radius,speed[,layers], radius and speed "
+         "above 0 and the layer mask whole): 1 number"},
+        {"A 0 0 0 pathAgent=0,2.4\n", "level0.txt:1: bad value '0,2.4' for 'pathAgent' (two or three numbers "
+                                      "radius,speed[,layers], radius and speed above 0 and the layer mask whole)"},
+        {"A 0 0 0 pathAgent=0.5,inf\n",
+         "level0.txt:1: bad value '0.5,inf' for 'pathAgent' (two or three numbers radius,speed[,layers], radius and "
+         "speed above 0 and the layer mask whole): 'inf' is not a finite number"},
+        {"A 0 0 0 pathAgent=0.5,2,1.5\n", "level0.txt:1: bad value '0.5,2,1.5' for 'pathAgent' (two or three numbers "
+                                          "radius,speed[,layers], radius and speed above 0 and the layer mask whole)"},
     };
     for (const AttributeCase& c : cases)
     {
