@@ -98,7 +98,7 @@ int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
 void Retire(DelegateEditLog* log, int32_t slot)
 {
     DelegateEditLog::Slot& record = log->slots->Data()[slot];
-    record.removedAt = log->version;
+    record.Retire(log->version);
     record.below = slot - 1;
     --log->live;
     if (slot == log->last)
@@ -209,7 +209,7 @@ Delegate* Commit(DelegateEditLog*& log)
         fresh->byCall.Slots().log = fresh;
         ReserveCalls(fresh, log->live);
         for (int32_t slot = 0; slot < log->length; ++slot)
-            if (log->slots->Data()[slot].removedAt == DelegateEditLog::kLive)
+            if (log->slots->Data()[slot].RemovedAt() == DelegateEditLog::kLive)
                 Append(fresh, log->slots->Data()[slot].call, false);
         log = fresh;
     }
@@ -440,7 +440,7 @@ void MulticastDelegate::MakeInvocationList()
     const DelegateEditLog::Slot* slots = __atomic_load_n(&log->slots, __ATOMIC_ACQUIRE)->Data();
     int32_t made = 0;
     for (int32_t i = 0; i < m_editLength && made < m_invocationCount; ++i)
-        if (slots[i].removedAt > m_editVersion)
+        if (slots[i].RemovedAt() > m_editVersion)
             list->Data()[made++] = slots[i].call;
     m_invocationList = list;
     __atomic_store_n(&m_editLog, nullptr, __ATOMIC_RELEASE);
@@ -458,7 +458,7 @@ void MulticastDelegate::VisitLoggedSingles(void (*visit)(void* user, Delegate* s
     }
     const DelegateEditLog::Slot* slots = __atomic_load_n(&log->slots, __ATOMIC_ACQUIRE)->Data();
     for (int32_t i = 0; i < m_editLength; ++i)
-        if (slots[i].removedAt > m_editVersion)
+        if (slots[i].RemovedAt() > m_editVersion)
             visit(user, slots[i].call);
 }
 

@@ -69,7 +69,9 @@ struct DelegateCallTraits : LinearProbing
 // slots with acquire (the owner stores a grown array with release) and
 // read only the value's first m_editLength slots: their calls never change
 // and a removedAt there only goes from kLive to a version above every value
-// made, which reads the same to all of them.
+// made, which reads the same to all of them. So removedAt alone is written
+// while others read it, as a relaxed atomic: no other data is published
+// through it.
 //
 // Every managed object the log holds is a declared field, so that the
 // collector is told of each (its scan of the whole object is not relied on).
@@ -79,7 +81,8 @@ struct DelegateEditLog : Object
     struct Slot
     {
         Delegate* call;
-        // The version that removed the slot; kLive while none did.
+        // The version that removed the slot; kLive while none did. Read
+        // and written through RemovedAt and Retire once a value reads it.
         int32_t removedAt;
         // While the newest version calls the slot: the slot before it that
         // makes the same call and the newest version calls too (-1: none).
@@ -88,6 +91,9 @@ struct DelegateEditLog : Object
         // it (-1 at the bottom): the last call is found past removed ones in
         // a few steps.
         int32_t below;
+
+        int32_t RemovedAt() const { return __atomic_load_n(&removedAt, __ATOMIC_RELAXED); }
+        void Retire(int32_t version) { __atomic_store_n(&removedAt, version, __ATOMIC_RELAXED); }
 
         static void DefineClass(ro2ded::ClassBuilder<Slot>& c);
     };
