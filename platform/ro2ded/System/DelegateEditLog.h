@@ -101,9 +101,8 @@ struct DelegateEditLog : Object
     ArrayOf<Slot>* slots = nullptr;
     // Each call the newest version makes, with the latest slot that makes
     // it: with previous, the slots of one call in order, latest first.
+    // Its storage's entries are a declared field ("callEntries").
     OpenHashTable<DelegateCallTraits> byCall;
-    // byCall's entries, declared (the table keeps them in its storage).
-    ArrayOf<uint64_t>* callEntries = nullptr;
     // The value of the newest version, which the next edit starts from.
     Delegate* newest = nullptr;
     int32_t length = 0;
