@@ -132,7 +132,8 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(841u, classes.size());
+    constexpr size_t kSlots = 864;
+    ASSERT_EQ(kSlots, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
     EXPECT_STREQ("AssetRequest", classes[828].typeName);
     EXPECT_STREQ("HolderTracker", classes[837].typeName);
@@ -143,7 +144,10 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_STREQ("GameLog", classes[477].typeName);
     EXPECT_STREQ("DazazEngine.Collision", classes[702].typeName);
     EXPECT_STREQ("DazazEngine.SocialPlatforms.GameCenter.GameCenterPlatform", classes[704].typeName);
-    EXPECT_STREQ("DazazEngine.ProceduralMaterial", classes[707].typeName);
+    EXPECT_STREQ("DazazEngine.ProceduralMaterial", classes[100].typeName);
+    EXPECT_STREQ("DazazEngine.ProceduralTexture", classes[101].typeName);
+    EXPECT_FALSE(classes[100].methods.empty());
+    EXPECT_TRUE(classes[707].methods.empty());
     EXPECT_STREQ("SkeletalAnimation.SkeletonAnimator", classes[708].typeName);
     EXPECT_STREQ("Pathfinding.RVOController", classes[709].typeName);
     EXPECT_TRUE(classes[13].fields.empty() && classes[13].properties.empty() && classes[13].constructors.empty() &&
@@ -151,9 +155,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1682u, classes.size());
+    EXPECT_EQ(2 * kSlots, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[841 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[kSlots + 81].typeName);
 }
 
 // Registration only names a slot's class: its record is built when a script
