@@ -27,7 +27,7 @@ SCRIPT_LINES = [
     "GameMain: started, the content is ready",
     "GameMain: first frame",
     "GameMain: loading the scene Harbour",
-    "JsEngineHost: a new scene's 8 of 8 start-up scripts joined",
+    "JsEngineHost: a new scene's 9 of 9 start-up scripts joined",
     "Harbour Lights: scripts running, 32 lanterns lit",
     "AssetLoader: the scene Harbour is loaded",
     "GameMain: the scene Harbour arrived in frame ",
