@@ -21,13 +21,14 @@ import shutil
 import subprocess
 import sys
 
-# The game's script lines, in the order the road brings them.
+# The game's script lines, in the order the road brings them (the start-up
+# scripts are the project's eight and the scene settings the builder writes).
 SCRIPT_LINES = [
     "GameMain: awake 1",
     "GameMain: started, the content is ready",
     "GameMain: first frame",
     "GameMain: loading the scene Harbour",
-    "JsEngineHost: a new scene's 8 of 8 start-up scripts joined",
+    "JsEngineHost: a new scene's 9 of 9 start-up scripts joined",
     "Harbour Lights: scripts running, 32 lanterns lit",
     "AssetLoader: the scene Harbour is loaded",
     "GameMain: the scene Harbour arrived in frame ",
