@@ -21,7 +21,8 @@ import shutil
 import subprocess
 import sys
 
-# The game's script lines, in the order the road brings them.
+# The game's script lines, in the order the road brings them (the start-up
+# scripts are the project's eight and the scene settings the builder writes).
 SCRIPT_LINES = [
     "GameMain: awake 1",
     "GameMain: started, the content is ready",

@@ -136,6 +136,8 @@ int SparksOffFrame(const PlayerRun& run);
 
 // Reads a whole file; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& bytes);
+// How often part occurs in text (overlapping occurrences too).
+int Count(const std::string& text, const std::string& part);
 bool LoadPNG(const std::string& path, Image& image, std::string& error);
 
 struct Vec3

@@ -19,14 +19,6 @@ constexpr int kFrames = kPressFrame + 20;
 const char kMissingLine[] = "HarbourScreen on 'HarbourScreen': the atlas has no sprite 'Lantern' (buttonSpriteName); "
                             "that widget is not drawn";
 
-int Count(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
-
 // The button's face: the middle of the scene's buttonRect (centre and size
 // from the screen's centre, y up), clear of the caption's letters' rows.
 Rect ButtonFace(const Image& frame)

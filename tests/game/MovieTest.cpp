@@ -18,14 +18,6 @@ namespace
 {
 constexpr int kFrames = 40;
 
-int Count(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
-
 // Played one after the other from frame 3, each from the callback of the one
 // before; then a thousand plays at once in frame 20.
 const char kMovieScript[] = R"(

@@ -18,14 +18,6 @@ namespace
 {
 constexpr int kFrames = 10;
 
-int Count(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(GameScriptErrors, ASyntaxErrorInMainIsNamedOnceAndNoScriptClassIsMade)
 {
     const PlayerRun run = RunOnChangedData("main-syntax-error", kFrames,

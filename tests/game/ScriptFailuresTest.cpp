@@ -16,14 +16,6 @@ namespace game_e2e
 {
 namespace
 {
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(ScriptFailures, TheConsoleBoundsAPlaceAndTheVerdictNamesWhatFailed)
 {
     // 40 frames: one and a third seconds, so the throws of the first second

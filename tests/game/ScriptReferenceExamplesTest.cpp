@@ -84,14 +84,6 @@ std::string NestedFormsScript(const std::string& reference, std::string& expecte
            firstValue + " is ' + nestedValue);\n";
 }
 
-int Count(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(ScriptReference, ItsExamplesRunInTheSampleAsWritten)
 {
     std::string reference;
