@@ -27,6 +27,9 @@ struct CachedBundleStreamList
         sentinel.m_Previous = &stream;
     }
 
+    // Made on first use and never freed, so that a stream the download
+    // thread releases after the exit cleanup still finds a live list and
+    // lock; the cleanup only empties it.
     static CachedBundleStreamList& Get()
     {
         static CachedBundleStreamList* list = new CachedBundleStreamList();

@@ -65,6 +65,8 @@ private:
     core::string m_ErrorText;
     AssetBundleLoadFromStreamAsyncOperation* m_Operation = nullptr;
     InstanceID m_ResultInstanceID = kInstanceIDNone;
+    // 64-bit so that the count stays right past 4 GiB. No shared download
+    // data is held: the request hands every byte through Feed.
     UInt64 m_BytesFed = 0;
 };
 

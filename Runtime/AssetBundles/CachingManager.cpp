@@ -222,7 +222,9 @@ core::string Cache::GetFolderPath(const core::string& name, bool create) const
 core::string Cache::GetItemFolderName(const core::string& url, const Hash128& version)
 {
     // The file name the URL ends in, without its query: a bundle keeps its
-    // entry when its server or folder moves.
+    // entry when its server or folder moves. The player's absolute-URL
+    // string stays out of the name too: it is empty unless a build stored
+    // one, and leaving it out keeps the names earlier runs stored on disk.
     const size_t slash = url.rfind('/');
     core::string text = slash == core::string::npos ? url : core::string(url.c_str() + slash + 1);
     const size_t query = text.find('?');

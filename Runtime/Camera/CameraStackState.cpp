@@ -183,7 +183,10 @@ int CameraStackState::ComputeTargetKind() const
             return kStackTargetStereoEyeTexture;
         // Multisampled eyes are drawn straight into the eye textures only
         // where the device resolves them itself; else through a multisampled
-        // intermediate resolved when the stack ends.
+        // intermediate resolved when the stack ends. The path is the VR
+        // device's alone: the player settings' stored stereo path is kept
+        // for writing back but not read, since this player registers no VR
+        // device and so never draws single-pass.
         const IVRModule* vr = GetVRModule();
         const int path = vr != nullptr ? vr->GetStereoRenderingPath() : 0;
         const GraphicsCaps& caps = GetGraphicsCaps();

@@ -563,8 +563,8 @@ void CreateRenderTexture(ScriptingObjectPtr self)
         static_cast<RenderTexture*>(Object::CreateByType(::TypeOf<RenderTexture>(), kInstanceIDNone, kMemBaseObject));
     texture->Reset();
     texture->SetCreationFlag(RenderTexture::kFlagCreatedFromScript, true);
-    texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     ConnectScriptingWrapper(self, texture);
+    texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
 }
 void SetSRGBReadWrite(ScriptingObjectPtr self, bool srgb)
 {

@@ -171,6 +171,8 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
         return m_ErrorCode;
     }
 
+    // A plain vector, not a temporary-label buffer: it lives only until the
+    // connection layer has copied it into the request.
     std::vector<UInt8> body;
     if (upload != nullptr)
     {

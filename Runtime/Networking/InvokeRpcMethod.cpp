@@ -256,6 +256,9 @@ bool InvokeRpcMethodOnInstance(ScriptingObjectPtr instance, ScriptingMethodPtr m
     ArgumentArena arena;
     ManagedInvocation invocation(instance, method);
     invocation.contextInstanceID = contextInstanceID;
+    // The invocation's argument block holds twelve values; a method with
+    // more parameters gets the mismatch error rather than a decode that
+    // could not be passed on.
     const int count = GetScriptingMethodParamCount(method);
     bool decoded = count <= ScriptingArguments::kMaxArguments;
     for (int i = 0; decoded && i < count; ++i)

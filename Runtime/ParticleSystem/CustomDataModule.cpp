@@ -105,6 +105,9 @@ void CustomDataModule::Update(ParticleBuffer& particles, size_t from, size_t to)
         if (mode[s] == kVector)
         {
             const int components = std::clamp(vectorComponentCount[s], SInt32(1), SInt32(4));
+            // One particle at a time, the curve choosing its mode on each
+            // call: the values are those of a pass specialised per curve mode
+            // over four lanes, which would only be faster.
             for (int j = 0; j < components; ++j)
             {
                 const UInt32 salt = kParticleStreamCustomVector + UInt32(4 * s + j);

@@ -56,6 +56,9 @@ inline bool SelectSpaceRotationPair(Matrix3x3f& out, Matrix3x3f& outReverse, boo
 }
 
 // The per-lane speed of velocity + animated velocity (0 for a zero sum).
+// An exact root, not a refined reciprocal estimate: the batch and the
+// one-record form below then agree bit for bit, so a script's size or colour
+// by speed for one particle matches what the system drew.
 inline float ParticleSpeed(const ParticleBuffer& particles, size_t i)
 {
     float sq = 0.0f;

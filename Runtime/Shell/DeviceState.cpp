@@ -120,6 +120,9 @@ int GetProcessorFrequency()
 
 int GetSystemMemorySizeMB()
 {
+    // The physical page count is the one query here: it cannot fail on this
+    // system, so there is no second count from the free and used pages, and
+    // a failed query answers 0 (asked again on the next call).
     static int cached = 0;
     if (cached == 0)
     {

@@ -452,6 +452,8 @@ void DazazWebConnectionSend(DazazWebConnection connection, const void* body, uin
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(body);
         request->httpBody.assign(bytes, bytes + bodyLength);
+        // Written as an unsigned 64-bit number: a signed 32-bit form would
+        // send a negative length for a body past 2 GiB.
         char length[32];
         std::snprintf(length, sizeof(length), "%" PRIu64, bodyLength);
         request->SetValueForHTTPHeaderField(length, "Content-Length");

@@ -28,6 +28,8 @@ public:
 
 private:
     UInt8* m_Data;
+    // The file's whole 64-bit length: a 32-bit size would wrap for a file
+    // past 4 GiB and read only its low part.
     UInt64 m_Size;
     bool m_Valid;
 };

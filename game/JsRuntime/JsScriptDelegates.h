@@ -85,7 +85,10 @@ template <typename Self, typename R, typename... A> R (*SignatureProbe(ro2ded::D
 } // namespace js_script_delegates
 
 // The delegate of type D over the script function of handle; the same
-// function and delegate type give the same delegate.
+// function and delegate type give the same delegate. One factory serves every
+// binding delegate type, and it looks up and registers through the runtime's
+// own `GetFunctionDelegate` and `AddFunctionDelegate`, the names the rest of
+// the runtime and its tests call, so no second pair of names wraps them.
 template <typename D> D* MakeScriptDelegate(JsObjectHandle* handle)
 {
     using Pointer = decltype(js_script_delegates::SignatureProbe(static_cast<D*>(nullptr)));

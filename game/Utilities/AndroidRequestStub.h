@@ -26,7 +26,9 @@ struct AndroidRequestStub : System::Object
 };
 
 // Marks a static method that native code calls back through a delegate of
-// the given type.
+// the given type. The class is registered but no method carries it: the
+// script engine's callbacks (error, call, require, finalize, print) are
+// handed to it as C++ functions, so nothing looks the marker up.
 struct NativeCallbackAttribute : System::Attribute
 {
     System::Type* delegateType = nullptr;

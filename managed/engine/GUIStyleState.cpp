@@ -321,8 +321,7 @@ void GUIStyle::Draw(Rect position, Texture* image, bool isHover, bool isActive, 
 }
 void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
-    Internal_DrawArguments args{m_Ptr, position, isHover, isActive, on, hasKeyboardFocus};
-    GUIStyleCalls::draw(content, &args);
+    Internal_Draw(m_Ptr, position, content, isHover, isActive, on, hasKeyboardFocus);
 }
 void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
 {
@@ -331,11 +330,26 @@ void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool 
         Debug::DebugLogError(System::String::New("Style.Draw may not be called with GUIContent that is null."));
         return;
     }
-    GUIStyleCalls::draw2(m_Ptr.m_value, &position, content, controlID, on);
+    Internal_Draw2(m_Ptr, position, content, controlID, on);
 }
 void GUIStyle::DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID)
 {
-    GUIStyleCalls::drawPrefixLabel(m_Ptr.m_value, &position, content, controlID, false);
+    Internal_DrawPrefixLabel(m_Ptr, position, content, controlID, false);
+}
+void GUIStyle::Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive,
+                             bool on, bool hasKeyboardFocus)
+{
+    Internal_DrawArguments args{target, position, isHover, isActive, on, hasKeyboardFocus};
+    GUIStyleCalls::draw(content, &args);
+}
+void GUIStyle::Internal_Draw2(System::IntPtr target, Rect position, GUIContent* content, int32_t controlID, bool on)
+{
+    GUIStyleCalls::draw2(target.m_value, &position, content, controlID, on);
+}
+void GUIStyle::Internal_DrawPrefixLabel(System::IntPtr target, Rect position, GUIContent* content, int32_t controlID,
+                                        bool on)
+{
+    GUIStyleCalls::drawPrefixLabel(target.m_value, &position, content, controlID, on);
 }
 void GUIStyle::DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
                                      bool hasKeyboardFocus, bool drawSelectionAsComposition,
@@ -589,6 +603,9 @@ void GUIStyle::DefineClass(ro2ded::ClassBuilder<GUIStyle>& c)
         .Method("Draw", static_cast<Flags4>(&S::Draw))
         .Method("Draw", static_cast<void (S::*)(Rect, GUIContent*, int32_t)>(&S::Draw))
         .Method("Draw", static_cast<void (S::*)(Rect, GUIContent*, int32_t, bool)>(&S::Draw))
+        .Method("Internal_Draw", &S::Internal_Draw)
+        .Method("Internal_Draw2", &S::Internal_Draw2)
+        .Method("Internal_DrawPrefixLabel", &S::Internal_DrawPrefixLabel)
         .Method("DrawCursor", static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t)>(&S::DrawCursor))
         .Method("DrawWithTextSelection",
                 static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t, int32_t, bool)>(&S::DrawWithTextSelection))

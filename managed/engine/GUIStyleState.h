@@ -161,6 +161,12 @@ struct GUIStyle : System::Object
     void Draw(Rect position, GUIContent* content, int32_t controlID) { Draw(position, content, controlID, false); }
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     void DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID);
+    // The engine-facing draws over a native style record.
+    static void Internal_Draw(System::IntPtr target, Rect position, GUIContent* content, bool isHover, bool isActive,
+                              bool on, bool hasKeyboardFocus);
+    static void Internal_Draw2(System::IntPtr target, Rect position, GUIContent* content, int32_t controlID, bool on);
+    static void Internal_DrawPrefixLabel(System::IntPtr target, Rect position, GUIContent* content, int32_t controlID,
+                                         bool on);
     void DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
                                bool hasKeyboardFocus, bool drawSelectionAsComposition, int32_t firstSelectedCharacter,
                                int32_t lastSelectedCharacter, Color cursorColor, Color selectionColor);

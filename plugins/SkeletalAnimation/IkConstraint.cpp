@@ -253,6 +253,9 @@ void IkConstraint::SolveTwoBones(Bone* parent, Bone* child, float targetX, float
 
 void IkConstraint::DefineClass(ro2ded::ClassBuilder<IkConstraint>& c)
 {
+    // Of the accessors only `Order` is registered, the one the constraints
+    // share; the other members are used as fields by the skeleton and the
+    // timelines, and no script reaches this class.
     c.Name(kSkeletalAssembly, kSkeletalNamespace, "IkConstraint")
         .Implements<PoseUpdatable>()
         .Field("data", &IkConstraint::data, ro2ded::kFieldPrivate)

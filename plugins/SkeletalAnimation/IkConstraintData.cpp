@@ -17,6 +17,8 @@ IkConstraintData::IkConstraintData(System::String* name_)
 
 void IkConstraintData::DefineClass(ro2ded::ClassBuilder<IkConstraintData>& c)
 {
+    // Fields only, no property accessors: the readers, the skeleton and the
+    // timelines use the fields directly and no script reaches this class.
     c.Name(kSkeletalAssembly, kSkeletalNamespace, "IkConstraintData")
         .Field("name", &IkConstraintData::name, ro2ded::kFieldPrivate)
         .Field("order", &IkConstraintData::order, ro2ded::kFieldPrivate)

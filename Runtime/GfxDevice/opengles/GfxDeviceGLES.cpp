@@ -654,6 +654,10 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension texDim,
                           skipDecode);
 }
 
+// Both skips also ask the GL wrapper: the wrapper moves without this record
+// (deleting a texture unbinds it from every unit and GL hands the freed name
+// out again; a unit bound for a delete stays active), and a matching record
+// alone would then skip a bind that is needed.
 void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind)
 {
     if (m_ActiveUnit != unit || m_GL.GetActiveUnit() != unit)

@@ -231,6 +231,9 @@ bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output,
     return FinishEncoding(output, held, sink.outOfMemory);
 }
 
+// Written with the C library, not the engine's file system: the codecs sit
+// below it (this module links only the core and maths), and the callers hand
+// a plain host path, which both would write the same way.
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path)
 {
     dynamic_array<UInt8> bytes(kMemTempAlloc);

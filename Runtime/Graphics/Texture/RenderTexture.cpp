@@ -745,6 +745,9 @@ RenderTexture* RenderTexture::FindByRenderSurface(RenderSurfaceBase* surface)
     return it != render_texture::gSurfaceMap->end() ? it->second : nullptr;
 }
 
+// With the back buffer (or nothing) as colour target, the owner of the
+// active depth surface answers: a texture whose depth alone is bound counts
+// as active, so that releasing it first moves the device off its surface.
 RenderTexture* Texture::FindTextureByID(int index)
 {
     if (!IsGfxDeviceActive())
