@@ -120,3 +120,33 @@ TEST_F(JsAnimationBindingTest, AMemberOfADestroyedComponentNamesItAndTheObject)
     }
 }
 } // namespace js_animation_binding_tests
+
+namespace js_animation_binding_tests
+{
+// A null reference or null argument raised inside a bound member reaches the
+// script with the member and the argument it may come from, the exception and
+// its message kept, and no native frame.
+TEST_F(JsAnimationBindingTest, ANullRaisedInsideAMemberNamesTheMemberAndTheArgument)
+{
+    ASSERT_TRUE(Eval("var dancer = DazazEngine.GameObject.Find('dancer');"
+                     "var gone = new DazazEngine.GameObject('gone'); DazazEngine.Object.DestroyImmediate(gone);"
+                                          "function failure(call) { try { call(); return 'none'; } catch (e) { return String(e); } }"));
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        {"DazazEngine.Object.Instantiate(gone)", "Object.Instantiate: argument 1 is a destroyed GameObject: "},
+        {"DazazEngine.Object.Instantiate(dancer, new DazazEngine.Vector3(0, 0, 0), undefined)",
+         "Object.Instantiate: argument 3 is undefined: "},
+        {"dancer.transform.GetComponent(GameLog)", "System.ArgumentException: Component.GetComponent: "},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        const std::string text = Text(std::string("failure(function () { return ") + c.call + "; })");
+        EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
+        EXPECT_EQ(std::string::npos, text.find(" at ro2ded::")) << c.call << ": " << text;
+    }
+}
+} // namespace js_animation_binding_tests
