@@ -703,6 +703,22 @@ TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)
                             " DazazEngine.Color.RGBToHSV(new DazazEngine.Color(1, 0, 0), h, s, v);"
                             " return [h.Value, s.Value, v.Value]; })()"));
 }
+// A plain object is no value of a list's element type (only an object the
+// binding made as one is): the list refuses it naming the member, the place
+// and the element type, and keeps what it held.
+TEST_F(JsBindingsTest, AListRefusesAPlainObjectNamingTheElementType)
+{
+    ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>();
+    ASSERT_TRUE(Eval("var numbers = new System.Collections.Generic.List$1('System.Int32', 2); numbers.Add(4);"));
+    const std::string text = Text("(function(){ try { numbers.Add({x: 1, y: 2, z: 3}); return 'taken'; }"
+                                  " catch (e) { return String(e); } })()");
+    EXPECT_NE(std::string::npos, text.find(".Add: argument '1' is an object of the script's own, not one of the type "
+                                           "the member takes (System.Int32)"))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
+    EXPECT_EQ("1,4", Text("[numbers.Count, numbers.get_Item(0)]"));
+}
+
 // A generic class is bound once; scripts close it with type names and reach
 // the members of the closed class by reflection.
 TEST_F(JsBindingsTest, GenericClassMembersOnTheClosedClass)
