@@ -1657,7 +1657,8 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
 // Bodies in the encodings servers commonly name reach a script's WWW.text as
 // the text they hold: ISO-8859-1, UTF-16 by its byte-order mark, UTF-16 in a
 // named byte order; a name the class library does not know is said once and
-// read as UTF-8.
+// read as UTF-8. A body naming no charset that starts with a UTF-16 mark is
+// read by its mark.
 TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
 {
     ScriptDownloads downloads;
@@ -1681,6 +1682,19 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
                      "f\x00\xe9\x00 \x00\xa3\x00",
                      12)},
         {"/unknown", "text/plain; charset=x-no-such", "caf\xc3\xa9 \xc2\xa3"},
+        // No charset named: a UTF-16 byte-order mark names the encoding.
+        {"/marked-le", "text/plain",
+         std::string("\xff\xfe"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3\x00",
+                     14)},
+        {"/marked-be", "application/octet-stream",
+         std::string("\xfe\xff\x00"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3",
+                     14)},
     };
     std::string start = "var got = {};";
     for (const auto& c : cases)
