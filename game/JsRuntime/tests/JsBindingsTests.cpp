@@ -494,7 +494,7 @@ TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
          "DazazEngine.Mathf.ClosestPowerOfTwo: argument 'value' is a string, not a number"},
         {"DazazEngine.Mathf.ClosestPowerOfTwo({})",
          "DazazEngine.Mathf.ClosestPowerOfTwo: argument 'value' is an object, not a number"},
-        {"DazazEngine.Mathf.Max([1, 'b', 2])", "DazazEngine.Mathf.Max: argument 'values' is a string, not a number"},
+        {"DazazEngine.Mathf.Max([1, 'b', 2])", "DazazEngine.Mathf.Max: argument 'values' element 1 is a string, not a number"},
         {"new DazazEngine.Color(1, {}, 0)", "DazazEngine.Color constructor: argument 'g' is an object, not a number"},
         {"new DazazEngine.Color(1, 0, 0).r = 'x'", "DazazEngine.Color.r: argument 'value' is a string, not a number"},
         {"new DazazEngine.Color(0, 1, 0).set_Item('2', 0.25)",
