@@ -267,7 +267,9 @@ void DazazWebRequestProto::StageSend(DazazWebRequestProto& request)
         return;
     }
     int code = request.m_Redirects.OnResponse(status);
-    if (code == kWebErrorOK && response.Headers().Find("Location") == nullptr)
+    // An empty Location names no target either: it ends as a missing one.
+    const std::string* location = response.Headers().Find("Location");
+    if (code == kWebErrorOK && (location == nullptr || location->find_first_not_of(" \t") == std::string::npos))
         code = kWebErrorNoRedirectLocation;
     request.m_ErrorCode = code;
     if (code != kWebErrorOK)

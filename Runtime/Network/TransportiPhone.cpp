@@ -269,6 +269,17 @@ void TransportiPhone::SetErrorText(const char* text)
 
 void TransportiPhone::RefuseBody(uint64_t announcedLength)
 {
+    // An answer of 400 or more was reported with its status first: its body
+    // (an error page) past the handler's limit is dropped and the status
+    // stays the request's error, rather than a line about the page's length.
+    if (GetStatusCode() >= 400 && m_ErrorCode != kWebErrorOK)
+    {
+        m_Download->OnRefused();
+        m_Cancelled = true;
+        if (m_Connection != nullptr)
+            DazazWebConnectionCancel(m_Connection);
+        return;
+    }
     const int code = m_Download->GetErrorCode() != kWebErrorOK ? m_Download->GetErrorCode() : kWebErrorUnknown;
     const DownloadHandlerBuffer* buffer = dynamic_cast<const DownloadHandlerBuffer*>(m_Download);
     const unsigned long long limit = buffer != nullptr ? buffer->GetMaxLength() : 0;

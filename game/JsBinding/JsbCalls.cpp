@@ -11,9 +11,11 @@
 #include <js/String.h>
 #include <js/TracingAPI.h>
 #include <js/experimental/JSStencil.h>
+#include <js/experimental/TypedData.h>
 #include <jsapi.h>
 #include <jsfriendapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -722,6 +724,12 @@ void StoreVector(int32_t mode, const char* fullName, const float* components, in
     JS_ClearPendingException(cx);
     v.setObject(*obj);
     Store(mode, v);
+}
+
+// A DataView: an array buffer view that is no typed array.
+bool IsDataView(JSObject* obj)
+{
+    return JS_IsArrayBufferViewObject(obj) && !JS_IsTypedArrayObject(obj);
 }
 
 bool RunScript(JSContext* cx, JS::HandleScript script)
@@ -1470,7 +1478,18 @@ extern "C"
             return;
         JS::RootedObject obj(cx, &array.toObject());
         JS::RootedValue v(cx);
-        if (!JS_GetElement(cx, obj, static_cast<uint32_t>(index), &v))
+        if (jsb_calls_detail::IsDataView(obj))
+        {
+            // A DataView has no elements of its own: its bytes stand for them.
+            if (static_cast<size_t>(index) < JS_GetArrayBufferViewByteLength(obj))
+            {
+                JS::AutoCheckCannotGC nogc;
+                bool shared = false;
+                const auto* bytes = static_cast<const uint8_t*>(JS_GetArrayBufferViewData(obj, &shared, nogc));
+                v.setInt32(bytes[index]);
+            }
+        }
+        else if (!JS_GetElement(cx, obj, static_cast<uint32_t>(index), &v))
         {
             jsb_calls_detail::KeepPendingForScript(cx);
             return;
@@ -1487,6 +1506,9 @@ extern "C"
         if (!jsb::GetValue(arrayId, &array) || !array.isObject())
             return 0;
         JS::RootedObject obj(cx, &array.toObject());
+        // A DataView crosses as its bytes (it has no length of its own).
+        if (jsb_calls_detail::IsDataView(obj))
+            return static_cast<int32_t>(std::min<size_t>(JS_GetArrayBufferViewByteLength(obj), INT32_MAX));
         uint32_t length = 0;
         if (!JS::GetArrayLength(cx, obj, &length))
         {

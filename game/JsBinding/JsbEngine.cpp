@@ -1,6 +1,7 @@
 // Engine life, the script globals, the error channel and the value-id table.
 
 #include <js/BuildId.h>
+#include <js/CharacterEncoding.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
@@ -736,6 +737,51 @@ size_t NurseryEntriesCapacity()
     return jsb_engine_detail::State().nurseryEntries.capacity();
 }
 
+} // namespace jsb
+
+namespace jsb_engine_detail
+{
+std::string MessagePastNul(JSContext* cx, JS::HandleValue exception)
+{
+    JS::RootedString text(cx);
+    if (exception.isString())
+        text = exception.toString();
+    else if (exception.isObject())
+    {
+        // Only a plain data property: reading it runs no script code.
+        JS::RootedObject object(cx, &exception.toObject());
+        JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> descriptor(cx);
+        if (!JS_GetOwnPropertyDescriptor(cx, object, "message", &descriptor))
+        {
+            JS_ClearPendingException(cx);
+            return std::string();
+        }
+        if (descriptor.isNothing() || !descriptor->isDataDescriptor() || !descriptor->value().isString())
+            return std::string();
+        text = descriptor->value().toString();
+    }
+    if (!text)
+        return std::string();
+    JSLinearString* linear = JS_EnsureLinearString(cx, text);
+    if (linear == nullptr)
+    {
+        JS_ClearPendingException(cx);
+        return std::string();
+    }
+    std::string utf8(JS::GetDeflatedUTF8StringLength(linear), '\0');
+    JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(utf8.data(), utf8.size()));
+    const size_t nul = utf8.find('\0');
+    if (nul == std::string::npos)
+        return std::string();
+    std::string rest;
+    for (size_t i = nul; i < utf8.size(); ++i)
+        rest += utf8[i] == '\0' ? std::string("\\0") : std::string(1, utf8[i]);
+    return rest;
+}
+} // namespace jsb_engine_detail
+
+namespace jsb
+{
 void SayCallEndedOutOfMemory(JSContext* cx)
 {
     // Describing it would need the memory that ran out: a fixed text.
@@ -849,6 +895,19 @@ void ReportPendingException(JSContext* cx)
     const char* message = report.toStringResult().c_str();
     if (!message)
         message = "";
+    // The report's text ends at a NUL of the script's message: the rest
+    // follows, the NUL written as \0, so that the line crosses as a C string
+    // whole.
+    std::string whole;
+    {
+        JS::RootedValue exception(cx, stack.exception());
+        const std::string rest = jsb_engine_detail::MessagePastNul(cx, exception);
+        if (!rest.empty())
+        {
+            whole = std::string(message) + rest;
+            message = whole.c_str();
+        }
+    }
     // A call of a name the object's class lacks says which class and what it
     // has nearest.
     std::string described = jsb_engine_detail::DescribeNotAFunction(cx, message);

@@ -7,6 +7,23 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
 
+namespace
+{
+thread_local int32_t tFaultElement = -1;
+} // namespace
+
+void NoteArgumentFaultElement(int32_t index)
+{
+    tFaultElement = index;
+}
+
+int32_t TakeArgumentFaultElement()
+{
+    const int32_t element = tFaultElement;
+    tFaultElement = -1;
+    return element;
+}
+
 namespace js_bind_support
 {
 void WrongArgumentCount(const char* member, int32_t argc)
@@ -52,7 +69,10 @@ const char* FaultText(int32_t fault)
 
 void WrongArgument(const char* member, const char* argument, int32_t fault)
 {
-    const std::string text = std::string(member) + ": argument '" + argument + "' " + FaultText(fault);
+    const int32_t element = TakeArgumentFaultElement();
+    const std::string text = std::string(member) + ": argument '" + argument + "' " +
+                             (element >= 0 ? "element " + std::to_string(element) + " " : std::string()) +
+                             FaultText(fault);
     ro2ded::RaiseArgumentException(text.c_str());
 }
 
@@ -85,6 +105,7 @@ namespace js_script_delegates
 {
 void WrongResult(int32_t fault)
 {
+    TakeArgumentFaultElement();
     const std::string text = std::string("the value a script function returned ") + js_bind_support::FaultText(fault);
     ro2ded::RaiseArgumentException(text.c_str());
 }

@@ -24,6 +24,29 @@ template <typename T> T& At(std::vector<T>& list, int32_t index)
     return list[static_cast<size_t>(index)];
 }
 
+// The member a call reached, as a script's author reads it ("Object.Instantiate").
+std::string MemberText(int32_t op, int32_t classSlot, int32_t memberIndex, std::string* shortTypeOut = nullptr)
+{
+    auto& classes = JsRuntime::registeredClasses();
+    if (classSlot < 0 || static_cast<size_t>(classSlot) >= classes.size())
+        return std::string();
+    const JsClassCallbacks& entry = classes[static_cast<size_t>(classSlot)];
+    const std::string type = entry.typeName != nullptr ? entry.typeName : "object";
+    const size_t dot = type.rfind('.');
+    const std::string shortType = dot == std::string::npos ? type : type.substr(dot + 1);
+    if (shortTypeOut != nullptr)
+        *shortTypeOut = shortType;
+    std::string member = shortType;
+    if (op == JsCallOp::CallMethod && memberIndex >= 0 && static_cast<size_t>(memberIndex) < entry.methods.size() &&
+        entry.methods[static_cast<size_t>(memberIndex)].name != nullptr)
+        member += std::string(".") + entry.methods[static_cast<size_t>(memberIndex)].name;
+    else if (op == JsCallOp::Construct)
+        member += " constructor";
+    else if (op == JsCallOp::GetProperty || op == JsCallOp::SetProperty)
+        member += op == JsCallOp::GetProperty ? ": reading a property" : ": setting a property";
+    return member;
+}
+
 // An engine object's members raise a bare NullReferenceException once the
 // object is destroyed: a script's author reads the member and the object
 // instead. Null when the exception is another one.
@@ -35,21 +58,73 @@ System::String* DestroyedReceiverText(System::Exception* exception, int32_t op, 
     auto* receiver = ro2ded::As<DazazEngine::Object>(JsRuntime::callContext().thisObject);
     if (receiver == nullptr || DazazEngine::Object::ObjectToBool(receiver))
         return nullptr;
-    auto& classes = JsRuntime::registeredClasses();
-    if (classSlot < 0 || static_cast<size_t>(classSlot) >= classes.size())
+    std::string shortType;
+    const std::string member = MemberText(op, classSlot, memberIndex, &shortType);
+    if (member.empty())
         return nullptr;
-    const JsClassCallbacks& entry = classes[static_cast<size_t>(classSlot)];
-    const std::string type = entry.typeName != nullptr ? entry.typeName : "object";
-    const size_t dot = type.rfind('.');
-    const std::string shortType = dot == std::string::npos ? type : type.substr(dot + 1);
-    std::string member = shortType;
-    if (op == JsCallOp::CallMethod && memberIndex >= 0 && static_cast<size_t>(memberIndex) < entry.methods.size() &&
-        entry.methods[static_cast<size_t>(memberIndex)].name != nullptr)
-        member += std::string(".") + entry.methods[static_cast<size_t>(memberIndex)].name;
-    else if (op == JsCallOp::GetProperty || op == JsCallOp::SetProperty)
-        member += op == JsCallOp::GetProperty ? ": reading a property" : ": setting a property";
     return System::String::New("System.NullReferenceException: " + member + ": this " + shortType +
                                " was destroyed and can no longer be used");
+}
+
+// The arguments of the failed call a null reference may come from: those that
+// are undefined, null or a destroyed engine object, by their place (from 1).
+std::string EmptyArgumentsText(int32_t argStart, bool isStatic, int32_t argc)
+{
+    const int32_t first = argStart + (isStatic ? 0 : 1);
+    const int32_t saved = JsNativeApi::GetArgIndex();
+    std::string text;
+    for (int32_t i = first; i < argStart + argc; ++i)
+    {
+        JsNativeApi::SetArgIndex(i);
+        const int32_t mask = JsNativeApi::GetValueType(0);
+        std::string what;
+        if (JsValueType::IsUndefined(mask))
+            what = "is undefined";
+        else if (JsValueType::IsNull(mask))
+            what = "is null";
+        else if (JsValueType::IsObject(mask))
+        {
+            auto* object = ro2ded::As<DazazEngine::Object>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(0)));
+            if (object != nullptr && !DazazEngine::Object::ObjectToBool(object))
+                what = std::string("is a destroyed ") + ro2ded::GetObjectClass(object)->name;
+        }
+        if (!what.empty())
+            text += (text.empty() ? "argument " : ", argument ") + std::to_string(i - first + 1) + " " + what;
+    }
+    JsNativeApi::SetArgIndex(saved);
+    return text;
+}
+
+// A null reference or an argument exception raised inside a bound member
+// reaches the script with the member and the arguments it may come from, and
+// without the native frames: its type and message stay as raised. Null for
+// another exception, for a refusal that names its member already, or when
+// the member is not known.
+System::String* NamedNullText(System::Exception* exception, int32_t op, int32_t classSlot, int32_t memberIndex,
+                              int32_t argStart, bool isStatic, int32_t argc)
+{
+    const bool nullReference = ro2ded::As<System::NullReferenceException>(exception) != nullptr;
+    auto* nullArgument = ro2ded::As<System::ArgumentException>(exception);
+    if (!nullReference && nullArgument == nullptr)
+        return nullptr;
+    const std::string member = MemberText(op, classSlot, memberIndex);
+    if (member.empty())
+        return nullptr;
+    // Refusals of the binding's own already start with the member.
+    const std::string raised =
+        System::String::IsNullOrEmpty(exception->m_message) ? std::string() : exception->m_message->ToUtf8();
+    const size_t memberEnd = member.find(':');
+    if (nullArgument != nullptr && raised.find(member.substr(0, memberEnd)) != std::string::npos)
+        return nullptr;
+    std::string arguments = op == JsCallOp::CallMethod || op == JsCallOp::Construct
+                                ? EmptyArgumentsText(argStart, isStatic, argc)
+                                : std::string();
+    if (nullArgument != nullptr && !System::String::IsNullOrEmpty(nullArgument->m_paramName))
+        arguments += (arguments.empty() ? "parameter '" : "; parameter '") + nullArgument->m_paramName->ToUtf8() + "'";
+    const std::string message =
+        raised.empty() ? std::string("Object reference not set to an instance of an object") : raised;
+    return System::String::New(std::string(ro2ded::GetObjectClass(exception)->fullName) + ": " + member + ": " +
+                               (arguments.empty() ? std::string() : arguments + ": ") + message);
 }
 } // namespace js_call_context
 
@@ -57,6 +132,8 @@ int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, 
 {
     if (IsShuttingDown())
         return 0;
+    // Where the call's own arguments start, for naming them after a failure.
+    const int32_t argStart = JsNativeApi::GetArgIndex();
     // No managed exception may cross into the script engine's frames.
     try
     {
@@ -67,6 +144,8 @@ int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, 
     {
         System::Exception* exception = e.GetException();
         System::String* text = js_call_context::DestroyedReceiverText(exception, op, classSlot, memberIndex);
+        if (text == nullptr)
+            text = js_call_context::NamedNullText(exception, op, classSlot, memberIndex, argStart, isStatic, argc);
         if (text == nullptr)
             text = exception ? exception->ToString() : System::String::New(e.what());
         JsNativeApi::ReportError(text);

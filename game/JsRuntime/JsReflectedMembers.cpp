@@ -196,6 +196,27 @@ struct Arguments
                                            argument, fault);
     }
 
+    // A script's own object (a plain {x, y, z}) given where the closed member
+    // takes a value or class other than object: refused naming the member,
+    // the place and the type, as the generated members refuse it, rather than
+    // with the runtime's cast text.
+    void CheckScriptObjects(const JsMemberSignature& signature, const ro2ded::MethodInfo* method) const
+    {
+        for (size_t i = 0; i < values.size() && i < method->parameterCount; ++i)
+        {
+            if (values[i] == nullptr || !JsRuntime::IsScriptOwnObject(values[i]))
+                continue;
+            RuntimeClass* type = method->parameters[i].type != nullptr ? method->parameters[i].type() : nullptr;
+            if (type == nullptr || type == ro2ded::ClassOf<System::Object>() ||
+                ro2ded::IsSubclassOf(ro2ded::GetObjectClass(values[i]), type))
+                continue;
+            const std::string text =
+                std::string(signature.declaringType) + "." + signature.name + ": argument '" + std::to_string(i + 1) +
+                "' is an object of the script's own, not one of the type the member takes (" + type->fullName + ")";
+            ro2ded::RaiseArgumentException(text.c_str());
+        }
+    }
+
     void WriteBack() const
     {
         for (size_t i = 0; i < values.size(); ++i)
@@ -290,6 +311,7 @@ bool JsRuntime::CallReflectedMethod(JsCallContext& context, JsMemberSignature& s
     js_reflected_members::CheckCount(signature, argc, signature.genericArity);
     js_reflected_members::Arguments args;
     args.Read(signature, signature.parameterCount);
+    args.CheckScriptObjects(signature, method);
     System::Object* result = js_reflected_members::Invoke(method, receiver, args);
     if (method->returnType != nullptr)
         PushValueToJs(0, result);

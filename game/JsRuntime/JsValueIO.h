@@ -61,6 +61,10 @@ template <typename E> constexpr int32_t kJsPrimitiveKind = JsPrimitiveKindOf<E>(
 // Raises the argument exception naming the running member and the count of
 // an array the script engine could not make.
 [[noreturn]] void RefuseArrayForScript(int32_t count);
+// The element of an array argument whose read went wrong, named with the
+// argument by the refusal that follows (-1 once taken, or for none).
+void NoteArgumentFaultElement(int32_t index);
+int32_t TakeArgumentFaultElement();
 
 template <typename T>
 constexpr bool kIsJsDelegate = std::is_pointer_v<T>&& std::is_base_of_v<System::Delegate, std::remove_pointer_t<T>>;
@@ -138,6 +142,14 @@ template <typename T> T ReadArg(int32_t mode)
         {
             JsNativeApi::GetElement(id, i);
             array->Data()[i] = ReadArg<E>(3);
+            // The first element that could not be read is named; the call is
+            // refused, so the rest need not be read.
+            if (const int32_t fault = JsNativeApi::TakeArgumentFault())
+            {
+                NoteArgumentFaultElement(i);
+                JsNativeApi::NoteArgumentFault(fault);
+                break;
+            }
         }
         return array;
     }

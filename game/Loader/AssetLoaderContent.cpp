@@ -561,23 +561,39 @@ void AssetLoader::FetchIndexSignature(System::String* indexUrl, System::ArrayOf<
     // of them, which the content's builder writes beside it.
     System::String* url = asset_loader_content::S(asset_loader_content::U(indexUrl) + kIndexSignatureSuffix);
     AssetLoader* self = this;
+    // A file of a few signatures' length is still taken, so that one of the
+    // wrong length is named as such rather than by the fetch's limit.
+    constexpr int64_t kLongestSignatureFile = 16 * codesign::kSignatureBytes;
     StartRoutine(RetryingRequestRoutine::ForLoader(
-        url, int64_t(codesign::kSignatureBytes),
+        url, kLongestSignatureFile,
         WebRequestDoneCallback::FromLambda(
-            [self, indexUrl, index, askedRevision, done](DazazEngine::Networking::DazazWebRequest* request)
+            [self, url, indexUrl, index, askedRevision, done](DazazEngine::Networking::DazazWebRequest* request)
             {
                 DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
                 System::ArrayOf<uint8_t>* signature = handler != nullptr ? handler->get_data() : nullptr;
-                const bool verified = index != nullptr && signature != nullptr &&
-                                      size_t(signature->get_Length()) == codesign::kSignatureBytes &&
-                                      codesign::Verify(index->Data(), size_t(index->get_Length()), signature->Data());
+                const size_t length = signature != nullptr ? size_t(signature->get_Length()) : 0;
+                if (length != codesign::kSignatureBytes)
+                    self->ReportError(asset_loader_content::S(
+                        "AssetLoader: the signature file " + asset_loader_content::U(url) +
+                        " of the server's bundle "
+                        "index holds " +
+                        std::to_string(length) + " bytes, not the " + std::to_string(codesign::kSignatureBytes) +
+                        " of a signature; the index is not used"));
+                const bool verified =
+                    index != nullptr && codesign::Verify(index->Data(), size_t(index->get_Length()), signature->Data());
                 if (!verified)
                     self->ReportError(asset_loader_content::S(
                         "AssetLoader: the server's bundle index " + asset_loader_content::U(indexUrl) +
                         " does not carry this build's signature; it is not used"));
                 self->OnRemoteIndex(index, askedRevision, done);
             }),
-        LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); })));
+        LoaderTextCallback::FromLambda(
+            [self, indexUrl](System::String* text)
+            {
+                self->ReportError(asset_loader_content::S(
+                    "AssetLoader: the signature of the server's bundle index " + asset_loader_content::U(indexUrl) +
+                    " could not be fetched, so the index is not used: " + asset_loader_content::U(text)));
+            })));
 }
 
 void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, int64_t askedRevision, LoaderDoneCallback* done)

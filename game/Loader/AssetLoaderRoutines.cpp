@@ -822,12 +822,15 @@ bool RetryingRequestRoutine::MoveNextImpl()
             }
             const bool networkError = error == nullptr && transfer->get_isError();
             const int64_t status = error == nullptr ? transfer->get_responseCode() : 0;
-            // An error page is a failed attempt like a transport error.
+            // An error page is a failed attempt like a transport error; a
+            // status of 400 or more is what the server said, ahead of the
+            // transfer's own error text for it.
             if (error != nullptr || networkError || !asset_loader_routines::IsSuccessStatus(status))
             {
                 if (error == nullptr)
-                    error = networkError ? transfer->get_error()
-                                         : asset_loader_routines::S("HTTP status " + std::to_string(status));
+                    error = networkError && status < 400
+                                ? transfer->get_error()
+                                : asset_loader_routines::S("HTTP status " + std::to_string(status));
                 return asset_loader_routines::RetryOrReport(*this, error);
             }
             return asset_loader_routines::DeliverBody(*this, [](DazazEngine::Networking::DazazWebRequest* done)
@@ -929,10 +932,12 @@ bool SendRequestRoutine::MoveNextImpl()
         operation = nullptr;
         if (request->get_isError() || !asset_loader_routines::IsSuccessStatus(request->get_responseCode()))
         {
-            System::String* error =
-                request->get_isError()
-                    ? request->get_error()
-                    : asset_loader_routines::S("HTTP status " + std::to_string(request->get_responseCode()));
+            // A status of 400 or more is what the server said: it comes first,
+            // ahead of the transfer's own error text for it.
+            const int64_t status = request->get_responseCode();
+            System::String* error = request->get_isError() && status < 400
+                                        ? request->get_error()
+                                        : asset_loader_routines::S("HTTP status " + std::to_string(status));
             asset_loader_routines::Report(onError, AssetLoader::FailureMessage(request->get_url(), error));
         }
         else if (onDone != nullptr)

@@ -273,6 +273,19 @@ System::String* WWW::get_text()
     if (!get_isDone())
         ro2ded::RaiseDazazEngineException("WWW is not ready downloading yet");
     System::ArrayOf<uint8_t>* body = get_bytes();
+    // A body that names no charset and starts with a UTF-16 byte-order mark
+    // is decoded by its mark: FF FE and FE FF never occur in UTF-8, so no
+    // text that decodes as UTF-8 reads otherwise.
+    if (body != nullptr && body->get_Length() >= 2 &&
+        ((body->Data()[0] == 0xFF && body->Data()[1] == 0xFE) || (body->Data()[0] == 0xFE && body->Data()[1] == 0xFF)))
+    {
+        System::String* contentType = nullptr;
+        const bool named =
+            get_responseHeaders()->TryGetValue(System::String::New(WWWDetail::kContentTypeKey), contentType) &&
+            contentType->ToLower()->IndexOf(System::String::New("charset")) >= 0;
+        if (!named)
+            return System::Text::DecodeByOrderMark(body->Data(), static_cast<size_t>(body->get_Length()));
+    }
     // A cached download has no bytes: the decoding refuses the null array.
     return GetTextEncoding()->GetString(body);
 }

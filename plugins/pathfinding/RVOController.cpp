@@ -10,6 +10,7 @@
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -21,6 +22,7 @@
 #include "plugins/pathfinding/ObstacleCorner.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/RVOSimulator.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 #include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
@@ -60,6 +62,30 @@ void RVOController::UpdateAgentProperties()
     a->neighbourRange = neighbourRange;
     a->avoidanceLayer = avoidanceLayer;
     a->avoidsLayers = avoidsLayers;
+}
+
+void RVOController::OnAfterDeserializeOwn()
+{
+    const StoredValueSite site = StoredSiteOf(this, "RVOController");
+    // The fallbacks are the fields' defaults.
+    const struct
+    {
+        const char* name;
+        float RVOController::*field;
+        float fallback;
+    } floats[] = {
+        {"radius", &RVOController::radius, 5.0f},
+        {"maxSpeed", &RVOController::maxSpeed, 2.0f},
+        {"height", &RVOController::height, 1.0f},
+        {"agentLookAheadTime", &RVOController::agentLookAheadTime, 2.0f},
+        {"obstacleLookAheadTime", &RVOController::obstacleLookAheadTime, 2.0f},
+        {"neighbourRange", &RVOController::neighbourRange, 10.0f},
+        {"wallPushForce", &RVOController::wallPushForce, 1.0f},
+        {"wallPushFalloff", &RVOController::wallPushFalloff, 1.0f},
+        {"turnSpeed", &RVOController::turnSpeed, 30.0f},
+    };
+    for (const auto& f : floats)
+        this->*f.field = StoredValueCheck::Finite(site, f.name, this->*f.field, f.fallback);
 }
 
 void RVOController::Awake()
@@ -175,6 +201,7 @@ void RVOController::DefineClass(ro2ded::ClassBuilder<RVOController>& c)
     using DazazEngine::HoverTextAttribute;
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "RVOController")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
         .Attribute<DazazEngine::ComponentMenuAttribute>(
             []() -> Ro2DedObject*
             {
@@ -237,6 +264,8 @@ void RVOController::DefineClass(ro2ded::ClassBuilder<RVOController>& c)
         .Method("OnEnable", &R::OnEnable)
         .Method("OnDisable", &R::OnDisable)
         .Method("Update", &R::Update)
-        .Method("OnDrawGizmos", &R::OnDrawGizmos);
+        .Method("OnDrawGizmos", &R::OnDrawGizmos)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &R::OnBeforeSerializeOwn)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot, &R::OnAfterDeserializeOwn);
 }
 } // namespace Pathfinding

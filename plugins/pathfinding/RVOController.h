@@ -68,6 +68,10 @@ struct RVOController : DazazEngine::MonoBehaviour
     DazazEngine::Vector3 WallPush(DazazEngine::Vector3 p,
                                   System::Collections::Generic::List<ObstacleCorner*>* corners) const;
 
+    // A stored float that is not a number or infinite (a radius of infinity
+    // pushes every walker apart) takes its default, with a line.
+    void OnBeforeSerializeOwn() {}
+    void OnAfterDeserializeOwn();
     static void DefineClass(ro2ded::ClassBuilder<RVOController>& c);
 };
 } // namespace Pathfinding

@@ -256,6 +256,27 @@ TEST_F(WebRequestWorld, ARedirectOutOfHttpIsRefused)
     hop->Release();
 }
 
+// A redirect whose Location header is empty (or blank) names no target: it
+// ends as a missing one does, with no line of a failed target computation.
+TEST_F(WebRequestWorld, ARedirectWithAnEmptyLocationEndsAsAMissingOne)
+{
+    for (const char* location : {"", "  "})
+    {
+        SCOPED_TRACE(std::string("'") + location + "'");
+        LoopbackHttpServer server;
+        server.Redirect("/empty", 302, location);
+        LogCapture log;
+        DazazWebRequest* request = Make(server.Url("/empty"));
+        Run(*request);
+        EXPECT_EQ(request->GetState(), kWebRequestDoneWithError);
+        EXPECT_EQ(request->GetErrorCode(), kWebErrorNoRedirectLocation);
+        EXPECT_EQ(server.RequestCount(), 1);
+        EXPECT_EQ(0, log.CountMessages("DazazWebRequest redirect failed", kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("IndexOutOfRange", kLogTypeError));
+        request->Release();
+    }
+}
+
 TEST_F(WebRequestWorld, RedirectWhoseTargetCannotBeComputedFailsTheRequest)
 {
     LoopbackHttpServer server;

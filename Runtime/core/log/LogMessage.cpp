@@ -68,8 +68,37 @@ size_t CutPoint(const char* line, size_t length)
     return cut;
 }
 
-// Copies text with every line cut at kConsoleLineLimit; with out null only
-// counts the bytes (the end's NUL not included).
+// Copies count bytes with the control characters other than tab written as
+// "\xHH": raw, an escape, carriage return or bell would act on the terminal
+// the console prints to (clear it, move over what was written). The bytes
+// written (counted only, with out null).
+size_t CopyEscapingControls(const char* text, size_t count, char* out)
+{
+    size_t written = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+        {
+            if (out != nullptr)
+            {
+                static const char kDigits[] = "0123456789ABCDEF";
+                const char escape[4] = {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xF]};
+                memcpy(out + written, escape, sizeof(escape));
+            }
+            written += 4;
+            continue;
+        }
+        if (out != nullptr)
+            out[written] = static_cast<char>(c);
+        ++written;
+    }
+    return written;
+}
+
+// Copies text with every line cut at kConsoleLineLimit and its control
+// characters escaped; with out null only counts the bytes (the end's NUL not
+// included).
 size_t CopyBoundedLines(const char* text, size_t length, char* out)
 {
     size_t written = 0;
@@ -80,9 +109,7 @@ size_t CopyBoundedLines(const char* text, size_t length, char* out)
         const char* feed = static_cast<const char*>(memchr(line, '\n', length - at));
         const size_t lineLength = feed != nullptr ? static_cast<size_t>(feed - line) : length - at;
         const size_t kept = CutPoint(line, lineLength);
-        if (out != nullptr)
-            memcpy(out + written, line, kept);
-        written += kept;
+        written += CopyEscapingControls(line, kept, out != nullptr ? out + written : nullptr);
         if (kept < lineLength)
         {
             char note[64];

@@ -315,3 +315,20 @@ TEST(PrintConsoleLines, SplitsAtLineBreaksAndCutsLongLines)
     }
 }
 } // namespace
+
+// A message's control characters reach the console escaped: raw, an escape
+// sequence would clear the terminal and a carriage return would write over
+// what the line said. Line feeds and tabs stay; the log's listeners get the
+// message as given.
+TEST(ConsoleText, ControlCharactersAreWrittenEscaped)
+{
+    const std::string message = "clear\x1b[2J here\r over\x07 bell\x7f\ttab\nnext";
+    gHookAnswer = false;
+    gHooked.clear();
+    SetConsoleHook(&RecordingHook);
+    LogMessage(message.c_str(), 0, "", 0, kLogModeLog, 0);
+    SetConsoleHook(nullptr);
+    EXPECT_NE(std::string::npos, gHooked.find("clear\\x1B[2J here\\x0D over\\x07 bell\\x7F\ttab\nnext")) << gHooked;
+    for (const char raw : {'\x1b', '\r', '\x07', '\x7f'})
+        EXPECT_EQ(std::string::npos, gHooked.find(raw)) << int(raw);
+}

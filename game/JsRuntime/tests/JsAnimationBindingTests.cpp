@@ -120,3 +120,48 @@ TEST_F(JsAnimationBindingTest, AMemberOfADestroyedComponentNamesItAndTheObject)
     }
 }
 } // namespace js_animation_binding_tests
+
+namespace js_animation_binding_tests
+{
+// A null reference or null argument raised inside a bound member reaches the
+// script with the member and the argument it may come from, the exception and
+// its message kept, and no native frame.
+TEST_F(JsAnimationBindingTest, ANullRaisedInsideAMemberNamesTheMemberAndTheArgument)
+{
+    ASSERT_TRUE(Eval("var dancer = DazazEngine.GameObject.Find('dancer');"
+                     "var gone = new DazazEngine.GameObject('gone'); DazazEngine.Object.DestroyImmediate(gone);"
+                     "function failure(call) { try { call(); return 'none'; } catch (e) { return String(e); } }"));
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        {"DazazEngine.Object.Instantiate(gone)", "Object.Instantiate: argument 1 is a destroyed GameObject: "},
+        {"DazazEngine.Object.Instantiate(dancer, new DazazEngine.Vector3(0, 0, 0), undefined)",
+         "Object.Instantiate: argument 3 is undefined: "},
+        {"dancer.transform.GetComponent(GameLog)", "System.ArgumentException: Component.GetComponent: "},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        const std::string text = Text(std::string("failure(function () { return ") + c.call + "; })");
+        EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
+        EXPECT_EQ(std::string::npos, text.find(" at ro2ded::")) << c.call << ": " << text;
+    }
+}
+} // namespace js_animation_binding_tests
+
+namespace js_animation_binding_tests
+{
+// A script error's text crosses whole: a NUL in its message is written as \0
+// with everything after it, rather than ending the line there.
+TEST_F(JsAnimationBindingTest, AScriptErrorWithANulKeepsEveryCharacterOfItsMessage)
+{
+    LogCapture log;
+    EXPECT_FALSE(Eval("throw new Error('before\\u0000after\\u0000end');"));
+    EXPECT_EQ(1, log.CountMessages("Error: before\\0after\\0end", kLogTypeError))
+        << (log.messages.empty() ? std::string() : log.messages.front().text);
+    EXPECT_FALSE(Eval("throw 'thrown\\u0000text';"));
+    EXPECT_EQ(1, log.CountMessages("thrown\\0text", kLogTypeError));
+}
+} // namespace js_animation_binding_tests

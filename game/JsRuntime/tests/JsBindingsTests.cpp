@@ -500,7 +500,7 @@ TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
          "DazazEngine.Mathf.ClosestPowerOfTwo: argument 'value' is a string, not a number"},
         {"DazazEngine.Mathf.ClosestPowerOfTwo({})",
          "DazazEngine.Mathf.ClosestPowerOfTwo: argument 'value' is an object, not a number"},
-        {"DazazEngine.Mathf.Max([1, 'b', 2])", "DazazEngine.Mathf.Max: argument 'values' is a string, not a number"},
+        {"DazazEngine.Mathf.Max([1, 'b', 2])", "DazazEngine.Mathf.Max: argument 'values' element 1 is a string, not a number"},
         {"new DazazEngine.Color(1, {}, 0)", "DazazEngine.Color constructor: argument 'g' is an object, not a number"},
         {"new DazazEngine.Color(1, 0, 0).r = 'x'", "DazazEngine.Color.r: argument 'value' is a string, not a number"},
         {"new DazazEngine.Color(0, 1, 0).set_Item('2', 0.25)",
@@ -717,6 +717,22 @@ TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)
                             " DazazEngine.Color.RGBToHSV(new DazazEngine.Color(1, 0, 0), h, s, v);"
                             " return [h.Value, s.Value, v.Value]; })()"));
 }
+// A plain object is no value of a list's element type (only an object the
+// binding made as one is): the list refuses it naming the member, the place
+// and the element type, and keeps what it held.
+TEST_F(JsBindingsTest, AListRefusesAPlainObjectNamingTheElementType)
+{
+    ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>();
+    ASSERT_TRUE(Eval("var numbers = new System.Collections.Generic.List$1('System.Int32', 2); numbers.Add(4);"));
+    const std::string text = Text("(function(){ try { numbers.Add({x: 1, y: 2, z: 3}); return 'taken'; }"
+                                  " catch (e) { return String(e); } })()");
+    EXPECT_NE(std::string::npos, text.find(".Add: argument '1' is an object of the script's own, not one of the type "
+                                           "the member takes (System.Int32)"))
+        << text;
+    EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
+    EXPECT_EQ("1,4", Text("[numbers.Count, numbers.get_Item(0)]"));
+}
+
 // A generic class is bound once; scripts close it with type names and reach
 // the members of the closed class by reflection.
 TEST_F(JsBindingsTest, GenericClassMembersOnTheClosedClass)
@@ -1658,7 +1674,8 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
 // Bodies in the encodings servers commonly name reach a script's WWW.text as
 // the text they hold: ISO-8859-1, UTF-16 by its byte-order mark, UTF-16 in a
 // named byte order; a name the class library does not know is said once and
-// read as UTF-8.
+// read as UTF-8. A body naming no charset that starts with a UTF-16 mark is
+// read by its mark.
 TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
 {
     ScriptDownloads downloads;
@@ -1682,6 +1699,19 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
                      "f\x00\xe9\x00 \x00\xa3\x00",
                      12)},
         {"/unknown", "text/plain; charset=x-no-such", "caf\xc3\xa9 \xc2\xa3"},
+        // No charset named: a UTF-16 byte-order mark names the encoding.
+        {"/marked-le", "text/plain",
+         std::string("\xff\xfe"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3\x00",
+                     14)},
+        {"/marked-be", "application/octet-stream",
+         std::string("\xfe\xff\x00"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3",
+                     14)},
     };
     std::string start = "var got = {};";
     for (const auto& c : cases)

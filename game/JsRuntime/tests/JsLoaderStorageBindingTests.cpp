@@ -156,6 +156,46 @@ TEST_F(JsLoaderStorageBindingTest, AByteArrayThatCannotFitInTheScriptHeapIsRefus
     }
 }
 
+// FileStore.WriteBytes takes each number element by the byte conversion
+// (truncated, saturated to 32 bits, then its low 8 bits; NaN, null and
+// undefined are 0), a typed array or DataView as its bytes, and refuses an
+// element that is a string or an object, naming the member and the index,
+// writing nothing.
+TEST_F(JsLoaderStorageBindingTest, WriteBytesTakesNumbersAndViewsAndRefusesOtherElementsByIndex)
+{
+    struct Case
+    {
+        const char* name;
+        const char* array;
+        std::string written; // "-" for a refusal
+        const char* line;
+    };
+    const Case cases[] = {
+        {"numbers", "[256, -1, 1.5, NaN, null, undefined, 1e300, true]",
+         std::string("\x00\xff\x01\x00\x00\x00\xff\x01", 8), ""},
+        {"a typed array", "new Uint8Array([1, 2, 255])", "\x01\x02\xff", ""},
+        {"a DataView", "new DataView(new Uint8Array([7, 8, 9]).buffer)", "\x07\x08\x09", ""},
+        {"a string element", "[1, 'two', 3]", "-", "FileStore.WriteBytes: argument 'bytes' element 1 "},
+        {"an object element", "[1, 2, {}]", "-", "FileStore.WriteBytes: argument 'bytes' element 2 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.path() + "/written-" + std::to_string(&c - cases);
+        const std::string result = Text("(function(){ try { FileStore.WriteBytes('" + path + "', " + c.array +
+                                        "); return 'written'; } catch (e) { return String(e); } })()");
+        if (c.written == "-")
+        {
+            EXPECT_NE(std::string::npos, result.find(c.line)) << result;
+            EXPECT_FALSE(std::ifstream(path).good());
+            continue;
+        }
+        EXPECT_EQ("written", result);
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(c.written, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+}
+
 // Text files as other programs save them: a text with a UTF-16 or UTF-32
 // byte-order mark is read in that encoding, in either byte order; one with a
 // UTF-8 mark or none as UTF-8. The mark itself is not part of the text.

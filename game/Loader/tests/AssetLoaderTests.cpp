@@ -2512,46 +2512,61 @@ TEST_F(IndexCheckTest, AnIndexWithoutThisBuildsSignatureEndsInAFailedUpdate)
         const char* what;
         std::string signature;
         bool routed;
+        std::string line; // the one error line, after "error:AssetLoader: "
     };
     std::string flipped = good;
     flipped[10] = char(flipped[10] ^ 0x04);
-    const Case cases[] = {
-        {"another key's signature", test_support::SignatureOf(m_IndexBytes, codesign::Signer::Generate()), true},
-        {"the signature of other bytes", test_support::SignatureOf(m_IndexBytes + "x", codesign::Signer::Build()),
-         true},
-        {"a byte of the signature changed", flipped, true},
-        {"half a signature", good.substr(0, 32), true},
-        {"an empty signature file", "", true},
-        {"no signature file", "", false},
-    };
-    const std::string refused = "error:AssetLoader: the server's bundle index " + m_Server.Url(IndexPath()) +
+    const std::string refused = "the server's bundle index " + m_Server.Url(IndexPath()) +
                                 " does not carry this build's signature; it is not used";
+    const std::string signatureUrl = m_Server.Url(IndexPath()) + AssetLoader::kIndexSignatureSuffix;
+    auto wrongLength = [&](size_t bytes)
+    {
+        return "the signature file " + signatureUrl + " of the server's bundle index holds " + std::to_string(bytes) +
+               " bytes, not the 64 of a signature; the index is not used";
+    };
+    const Case cases[] = {
+        {"another key's signature", test_support::SignatureOf(m_IndexBytes, codesign::Signer::Generate()), true,
+         refused},
+        {"the signature of other bytes", test_support::SignatureOf(m_IndexBytes + "x", codesign::Signer::Build()), true,
+         refused},
+        {"a byte of the signature changed", flipped, true, refused},
+        {"half a signature", good.substr(0, 32), true, wrongLength(32)},
+        {"an empty signature file", "", true, wrongLength(0)},
+        {"two signatures", good + good, true, wrongLength(128)},
+        {"no signature file", "", false,
+         "the signature of the server's bundle index " + m_Server.Url(IndexPath()) +
+             " could not be fetched, so the index is not used: Cannot fetch " + signatureUrl + ": "},
+    };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.what);
         Events().clear();
         m_Loader->failed = false;
         if (c.routed)
             RouteSignature(c.signature);
         else
         {
+            // The server's own error page, longer than any signature.
             LoopbackHttpReply missing;
             missing.status = 404;
             missing.reason = "Not Found";
+            missing.body = std::string(335, 'x');
             m_Server.Route(IndexPath() + AssetLoader::kIndexSignatureSuffix, missing);
         }
-        EXPECT_FALSE(Check()) << c.what;
-        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000)) << c.what;
-        ASSERT_EQ(1u, Events().size()) << c.what;
-        if (c.routed)
-            EXPECT_EQ(refused, Events()[0]) << c.what;
-        else
-            EXPECT_NE(std::string::npos,
-                      Events()[0].find(m_Server.Url(IndexPath()) + AssetLoader::kIndexSignatureSuffix))
-                << Events()[0];
-        EXPECT_TRUE(m_Loader->failed) << c.what;
-        EXPECT_EQ(m_Loader->index->revision, 1) << c.what;
-        EXPECT_EQ(m_Loader->index->GetEntry(S("fresh")), nullptr) << c.what;
-        EXPECT_FALSE(std::filesystem::exists(Downloaded("fresh_2"))) << c.what;
+        LogCapture log;
+        EXPECT_FALSE(Check());
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000));
+        ASSERT_EQ(1u, Events().size());
+        EXPECT_EQ(0u, Events()[0].find("error:AssetLoader: " + c.line)) << Events()[0];
+        if (!c.routed)
+        {
+            EXPECT_NE(std::string::npos, Events()[0].find(": HTTP status 404")) << Events()[0];
+        }
+        EXPECT_EQ(0, log.CountMessages("is longer than the limit", kLogTypeError));
+        EXPECT_TRUE(m_Loader->failed);
+        EXPECT_EQ(m_Loader->index->revision, 1);
+        EXPECT_EQ(m_Loader->index->GetEntry(S("fresh")), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(Downloaded("fresh_2")));
     }
 }
 

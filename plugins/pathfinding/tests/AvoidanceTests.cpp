@@ -1,6 +1,7 @@
 // Local avoidance: the agent quadtree, the agents' neighbour lists and the
 // simulation's step timing.
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "plugins/pathfinding/AvoidanceSimulation.h"
 #include "plugins/pathfinding/AvoidanceWorker.h"
 #include "plugins/pathfinding/ObstacleCorner.h"
+#include "plugins/pathfinding/RVOController.h"
 #include "plugins/pathfinding/RVOSimulator.h"
 #include "plugins/pathfinding/VelocityObstacle.h"
 #include "plugins/pathfinding/VelocityScratch.h"
@@ -896,6 +898,25 @@ TEST_F(AvoidanceTest, AStoredWorkerCountPastTheThreadLimitTakesTheDefault)
     component->workerThreads = AstarPath::kMostStoredPathThreads;
     component->OnAfterDeserializeOwn();
     EXPECT_EQ(component->workerThreads, AstarPath::kMostStoredPathThreads);
+}
+// A stored radius of infinity (or any stored float of the controller that is
+// not a number) would push every walker apart: it takes its default with a
+// line naming the field; a large finite radius is the scene's.
+TEST_F(AvoidanceTest, AStoredInfiniteAgentRadiusTakesTheDefaultWithALine)
+{
+    auto* component = ro2ded::New<RVOController>();
+    component->radius = std::numeric_limits<float>::infinity();
+    component->maxSpeed = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    component->OnAfterDeserializeOwn();
+    EXPECT_EQ(component->radius, 5.0f);
+    EXPECT_EQ(component->maxSpeed, 2.0f);
+    EXPECT_EQ(log.CountMessages("radius", kLogTypeError), 1);
+    EXPECT_EQ(log.CountMessages("maxSpeed", kLogTypeError), 1);
+    component->radius = 1e30f;
+    component->OnAfterDeserializeOwn();
+    EXPECT_EQ(component->radius, 1e30f);
+    EXPECT_EQ(log.CountMessages("radius", kLogTypeError), 1);
 }
 TEST_F(AvoidanceTest, SimulatorComponentCreatesItsSimulationOnceAndPushesSettingsEveryFrame)
 {
