@@ -35,6 +35,8 @@
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/AVPlayerViewController.h"
 #include "platform/ios/CADisplayLink.h"
@@ -45,6 +47,7 @@
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/media/MediaQueue.h"
 #include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
@@ -727,7 +730,21 @@ TEST_F(AppControllerLifecycleTest, WithTheFrameworkAMovieIsShownByThePlayerContr
             playback->videoPlayer()->pause();
             FullScreenMovieTryResume();
             LIFECYCLE_CHILD_CHECK(playback->videoPlayer()->isPlaying());
-            shown->view()->touchesBegan(UITouchSet(), UITouchSet());
+            // A finger fed from the command line lands on the movie's view,
+            // which is on top: the movie ends once; the finger's end, after
+            // the controller went, reaches the game view.
+            static std::vector<bool> pauses;
+            GetGlobalCallbacks().pauseChanged.Register(+[](bool paused) { pauses.push_back(paused); });
+            const char* argv[] = {"appshell_tests", "-touch", "40,20,0,2;40,20,3,3"};
+            InitCommandLine(3, argv);
+            iPhoneInput::ApplyCommandLineFeed();
+            iPhoneInput::FeedScheduledTouches(2);
+            LIFECYCLE_CHILD_CHECK((std::vector<bool>{false}) == (pauses));
+            drain();
+            iPhoneInput::FeedScheduledTouches(3);
+            LIFECYCLE_CHILD_CHECK((std::vector<bool>{false}) == (pauses));
+            const char* none[] = {"appshell_tests"};
+            InitCommandLine(1, none);
         }
         LIFECYCLE_CHILD_CHECK(!(FullScreenMovieIsPlaying()));
         LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));
