@@ -43,6 +43,7 @@
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UILocalNotification.h"
@@ -726,6 +727,35 @@ TEST_F(AppControllerLifecycleTest, WithTheFrameworkAMovieIsShownByThePlayerContr
             LIFECYCLE_CHILD_CHECK((root->supportedInterfaceOrientations()) ==
                                   (shown->supportedInterfaceOrientations()));
             LIFECYCLE_CHILD_CHECK(shown->prefersStatusBarHidden());
+            // A rotation asks the controller on top, whose answer is the
+            // root's: the root turns.
+            static int asked = 0;
+            static IMP installed = nullptr;
+            installed = shown->runtimeClass()->setInstanceMethodImplementation(
+                AVPlayerViewController::kSupportedOrientationsSelector,
+                ObjCImp(+[](const AVPlayerViewController* self)
+                        {
+                            ++asked;
+                            return reinterpret_cast<unsigned (*)(const AVPlayerViewController*)>(installed)(self);
+                        }));
+            LIFECYCLE_CHILD_CHECK(installed != nullptr);
+            // The device turns to another orientation, one the root allows
+            // where there is one: the root takes it (else keeps its own).
+            const UIInterfaceOrientation before = root->interfaceOrientation();
+            const unsigned rootMask = root->supportedInterfaceOrientations();
+            UIInterfaceOrientation turned = before == UIInterfaceOrientationPortrait
+                                                ? UIInterfaceOrientationLandscapeLeft
+                                                : UIInterfaceOrientationPortrait;
+            for (int o = 1; o <= 4; ++o)
+                if (o != int(before) && (rootMask & (1u << o)) != 0)
+                    turned = UIInterfaceOrientation(o);
+            const bool allowed = (rootMask & (1u << turned)) != 0;
+            UIViewController::setDeviceOrientation(turned);
+            UIViewController::attemptRotationToDeviceOrientation();
+            LIFECYCLE_CHILD_CHECK(asked > 0);
+            LIFECYCLE_CHILD_CHECK((allowed ? turned : before) == (root->interfaceOrientation()));
+            shown->runtimeClass()->setInstanceMethodImplementation(
+                AVPlayerViewController::kSupportedOrientationsSelector, installed);
             // Coming back plays a paused movie on.
             playback->videoPlayer()->pause();
             FullScreenMovieTryResume();
