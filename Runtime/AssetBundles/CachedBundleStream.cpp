@@ -12,8 +12,6 @@
 
 // The process-wide list: a circular doubly linked list around a sentinel,
 // and the one lock of the list and of every stream's reference count.
-// Made on first use and never freed, so that a stream released late in exit
-// still finds its lock.
 struct CachedBundleStreamList
 {
     std::recursive_mutex mutex;

@@ -65,7 +65,6 @@ private:
     core::string m_ErrorText;
     AssetBundleLoadFromStreamAsyncOperation* m_Operation = nullptr;
     InstanceID m_ResultInstanceID = kInstanceIDNone;
-    // Counted in 64 bits: a stream past 4 GiB keeps counting.
     UInt64 m_BytesFed = 0;
 };
 

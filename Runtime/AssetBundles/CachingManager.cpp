@@ -221,7 +221,6 @@ core::string Cache::GetFolderPath(const core::string& name, bool create) const
 
 core::string Cache::GetItemFolderName(const core::string& url, const Hash128& version)
 {
-    // The absolute URL is left out of the name on purpose.
     // The file name the URL ends in, without its query: a bundle keeps its
     // entry when its server or folder moves.
     const size_t slash = url.rfind('/');

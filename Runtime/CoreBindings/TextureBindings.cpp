@@ -563,8 +563,6 @@ void CreateRenderTexture(ScriptingObjectPtr self)
         static_cast<RenderTexture*>(Object::CreateByType(::TypeOf<RenderTexture>(), kInstanceIDNone, kMemBaseObject));
     texture->Reset();
     texture->SetCreationFlag(RenderTexture::kFlagCreatedFromScript, true);
-    // Woken, then connected to its managed object: the wake-up does not use
-    // the managed side.
     texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     ConnectScriptingWrapper(self, texture);
 }

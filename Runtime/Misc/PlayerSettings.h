@@ -89,8 +89,6 @@ public:
     SInt32 defaultScreenHeight;
     SInt32 defaultScreenWidthWeb;
     SInt32 defaultScreenHeightWeb;
-    // Stored and read back only: the camera stacks take the stereo path from
-    // the VR module.
     SInt32 m_StereoRenderingPath;
     SInt32 m_ActiveColorSpace;
     bool m_MTRendering;

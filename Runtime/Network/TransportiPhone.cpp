@@ -171,7 +171,6 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
         return m_ErrorCode;
     }
 
-    // The body is kept in a plain vector for the length of the transfer.
     std::vector<UInt8> body;
     if (upload != nullptr)
     {

@@ -257,8 +257,6 @@ bool InvokeRpcMethodOnInstance(ScriptingObjectPtr instance, ScriptingMethodPtr m
     ManagedInvocation invocation(instance, method);
     invocation.contextInstanceID = contextInstanceID;
     const int count = GetScriptingMethodParamCount(method);
-    // An invocation holds at most kMaxArguments arguments: a method with more
-    // cannot be called, so it is refused as a mismatch.
     bool decoded = count <= ScriptingArguments::kMaxArguments;
     for (int i = 0; decoded && i < count; ++i)
     {

@@ -107,8 +107,6 @@ void CustomDataModule::Update(ParticleBuffer& particles, size_t from, size_t to)
             const int components = std::clamp(vectorComponentCount[s], SInt32(1), SInt32(4));
             for (int j = 0; j < components; ++j)
             {
-                // One particle at a time, the curve's mode read for each (no
-                // batched pass per mode).
                 const UInt32 salt = kParticleStreamCustomVector + UInt32(4 * s + j);
                 for (size_t block = from; block < to; block += 4)
                     for (size_t k = 0; k < 4 && block + k < to; ++k)

@@ -55,8 +55,6 @@ inline bool SelectSpaceRotationPair(Matrix3x3f& out, Matrix3x3f& outReverse, boo
     return true;
 }
 
-// An exact square root, the same one the one-particle form takes, so that a
-// particle's size agrees whichever way it is asked for.
 // The per-lane speed of velocity + animated velocity (0 for a zero sum).
 inline float ParticleSpeed(const ParticleBuffer& particles, size_t i)
 {

@@ -120,8 +120,6 @@ int GetProcessorFrequency()
 
 int GetSystemMemorySizeMB()
 {
-    // 0 while the system does not say, asked again on the next call: no
-    // size is assumed.
     static int cached = 0;
     if (cached == 0)
     {

@@ -453,7 +453,6 @@ void DazazWebConnectionSend(DazazWebConnection connection, const void* body, uin
         const uint8_t* bytes = static_cast<const uint8_t*>(body);
         request->httpBody.assign(bytes, bytes + bodyLength);
         char length[32];
-        // Written 64-bit: a body past 2 GiB keeps its true length.
         std::snprintf(length, sizeof(length), "%" PRIu64, bodyLength);
         request->SetValueForHTTPHeaderField(length, "Content-Length");
     }

@@ -28,7 +28,6 @@ public:
 
 private:
     UInt8* m_Data;
-    // 64-bit, so that an image past 4 GiB is measured whole.
     UInt64 m_Size;
     bool m_Valid;
 };

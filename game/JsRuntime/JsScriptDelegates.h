@@ -84,9 +84,6 @@ template <typename D> struct SignatureOf;
 template <typename Self, typename R, typename... A> R (*SignatureProbe(ro2ded::DelegateType<Self, R(A...)>*))(A...);
 } // namespace js_script_delegates
 
-// The delegate factory and the runtime's cache of script-function delegates
-// go by MakeScriptDelegate, JsRuntime::GetFunctionDelegate and
-// JsRuntime::AddFunctionDelegate here, the names the generated binding uses.
 // The delegate of type D over the script function of handle; the same
 // function and delegate type give the same delegate.
 template <typename D> D* MakeScriptDelegate(JsObjectHandle* handle)

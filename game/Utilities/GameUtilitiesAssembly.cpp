@@ -89,8 +89,6 @@ namespace game_utilities
 {
 void DefineGameUtilityClasses()
 {
-    // NativeCallbackAttribute is defined for scripts that name it; no method
-    // carries it here.
     ro2ded::DefineClasses<Md5Util, AndroidRequestStub, NativeCallbackAttribute, WavEncoder, WavData>();
     ro2ded::DefineClasses<AmrCodec, UrlSafeBase64, UploadConfig, UploadSigner, PutPolicy, DownloadLinks>();
     ro2ded::DefineClasses<HttpResult, UploadResult, PutExtra, UploadForm, MultipartRequest, UploadCompletedHandler,

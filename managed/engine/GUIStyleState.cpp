@@ -319,8 +319,6 @@ void GUIStyle::Draw(Rect position, Texture* image, bool isHover, bool isActive, 
 {
     Draw(position, GUIContent::Temp(image), isHover, isActive, on, hasKeyboardFocus);
 }
-// The drawing calls are members over this style's native pointer rather
-// than statics taking it; the prefix label always draws with on = false.
 void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
     Internal_DrawArguments args{m_Ptr, position, isHover, isActive, on, hasKeyboardFocus};

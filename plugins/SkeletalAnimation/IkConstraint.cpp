@@ -262,7 +262,6 @@ void IkConstraint::DefineClass(ro2ded::ClassBuilder<IkConstraint>& c)
         .Field("bendSign", &IkConstraint::bendSign, ro2ded::kFieldPrivate)
         .Constructor<IkConstraintData*, Skeleton*>()
         .Override(PoseUpdatable::UpdateSlot, &IkConstraint::UpdateImpl)
-        // Only Order is bound as a property; the other values stay fields.
         .Method("get_Order", &IkConstraint::get_Order)
         .Method("Apply", &IkConstraint::Apply)
         .Method("SolveOneBone", &IkConstraint::SolveOneBone)

@@ -24,7 +24,6 @@ void IkConstraintData::DefineClass(ro2ded::ClassBuilder<IkConstraintData>& c)
         .Field("target", &IkConstraintData::target, ro2ded::kFieldPrivate)
         .Field("bendSign", &IkConstraintData::bendSign, ro2ded::kFieldPrivate)
         .Field("weight", &IkConstraintData::weight, ro2ded::kFieldPrivate)
-        // No properties are bound: the values stay fields.
         .Constructor<System::String*>()
         .Override(System::Object::ToStringSlot, &IkConstraintData::ToStringImpl);
 }

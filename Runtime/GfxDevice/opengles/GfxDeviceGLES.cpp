@@ -656,8 +656,6 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension texDim,
 
 void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind)
 {
-    // The GL wrapper's own active unit (and below, its binding) is checked
-    // too, in case a call past this cache moved it.
     if (m_ActiveUnit != unit || m_GL.GetActiveUnit() != unit)
     {
         m_ActiveUnit = unit;

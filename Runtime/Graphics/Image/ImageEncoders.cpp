@@ -236,8 +236,6 @@ bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path)
     dynamic_array<UInt8> bytes(kMemTempAlloc);
     if (!EncodeImageToPNG(image, bytes))
         return false;
-    // Written with the C library, to the caller's path on the host's file
-    // system.
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;

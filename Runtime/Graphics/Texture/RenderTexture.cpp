@@ -755,8 +755,6 @@ RenderTexture* Texture::FindTextureByID(int index)
     GfxDevice& device = GetGfxDevice();
     if (RenderTexture* rt = RenderTexture::FindByRenderSurface(device.GetActiveRenderColorSurface(index).object))
         return rt;
-    // With the back buffer as colour target 0, a depth-only render texture's
-    // depth surface still names the texture that is active.
     return RenderTexture::FindByRenderSurface(device.GetActiveRenderDepthSurface().object);
 }
 
