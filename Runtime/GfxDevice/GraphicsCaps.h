@@ -184,6 +184,10 @@ int GetPhysicalMemoryMB();
 // message to show. 'linearColorSpace': the project renders in linear space.
 core::string CheckGraphicsRequirements(const GraphicsCaps& caps, int renderer, bool linearColorSpace);
 
+// For a device that tells only its largest sample count: bit n for each n of
+// 2, 4 and 8 up to it, in every colour format's and depth format's table.
+void SetSampleCountMasksUpTo(GraphicsCaps& caps, int maxSamples);
+
 GraphicsCaps& GetGraphicsCaps();
 // Back to the freshly constructed record (start-up and tests).
 void ResetGraphicsCaps();

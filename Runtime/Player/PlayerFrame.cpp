@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Network/WWWDownloadList.h"
@@ -70,13 +71,10 @@ bool MakeFrameStateValid(GfxDevice& device)
     return true;
 }
 
-void RenderDisplay(GfxDevice& device, int display)
+// The display's cameras, its hook, the GUI and the splash screen, once.
+void RenderDisplayPass(GfxDevice& device, int display)
 {
     const PlayerModuleServices& modules = GetPlayerModuleServices();
-    // The screen manager, then the device, select the display.
-    if (void (*activate)(int) = GetPlayerShellServices().activateDisplay)
-        activate(display);
-    device.SetActiveDisplay(display);
     if (modules.renderCameras != nullptr)
         modules.renderCameras(display);
     CallOverlayHook(display);
@@ -88,6 +86,23 @@ void RenderDisplay(GfxDevice& device, int display)
     if (modules.drawSplashScreen != nullptr)
         modules.drawSplashScreen(display);
     device.SetSRGBWrite(sRGBWrite);
+}
+
+void RenderDisplay(GfxDevice& device, int display)
+{
+    // The screen manager, then the device, select the display.
+    if (void (*activate)(int) = GetPlayerShellServices().activateDisplay)
+        activate(display);
+    device.SetActiveDisplay(display);
+    RenderDisplayPass(device, display);
+    // A stereoscopic screen draws the display again for the second eye.
+    const ScreenManager* screen = GetScreenManager();
+    if (screen != nullptr && screen->WantsStereo())
+    {
+        device.SetStereoTarget(1);
+        RenderDisplayPass(device, display);
+        device.SetStereoTarget(0);
+    }
 }
 
 // 1 valid, 0 invalid, -1 without a device.

@@ -60,25 +60,38 @@ CameraPathWeightKey* CameraPathWeightTrack::CreateBetween(CameraPathMarker* from
 
 float CameraPathWeightTrack::GetWeight(float x)
 {
+    // A key's ramp lengths and its curves' values come from scripts and
+    // stored paths: one that is not finite leaves the weight as it was, with
+    // a line (the text is made only then).
+    const auto finite = [this](const char* member, float value)
+    { return std::isfinite(value) || CheckKeyFraction(member, value); };
     float w = 1.0f;
     KeyList* list = GetKeys();
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         auto* k = static_cast<CameraPathWeightKey*>(list->get_Item(i));
         const float pk = k->GetPosition();
-        if (k != startKey)
+        if (k != startKey && finite("CameraPathWeightKey.easeIn", k->easeIn))
         {
             const float pp = GetKeyChained(i - 1)->GetPosition();
             const float e = Lerp(pp, pk, 1.0f - k->easeIn);
             if (e < x && x < pk)
-                w = ro2ded::NullCheck(k->easeInCurve)->Evaluate((x - e) / (pk - e));
+            {
+                const float eased = ro2ded::NullCheck(k->easeInCurve)->Evaluate((x - e) / (pk - e));
+                if (finite("CameraPathWeightKey.easeInCurve", eased))
+                    w = eased;
+            }
         }
-        if (k != endKey)
+        if (k != endKey && finite("CameraPathWeightKey.easeOut", k->easeOut))
         {
             const float pn = GetKeyChained(i + 1)->GetPosition();
             const float e = Lerp(pk, pn, k->easeOut);
             if (pk < x && x < e)
-                w = ro2ded::NullCheck(k->easeOutCurve)->Evaluate((x - pk) / (e - pk));
+            {
+                const float eased = ro2ded::NullCheck(k->easeOutCurve)->Evaluate((x - pk) / (e - pk));
+                if (finite("CameraPathWeightKey.easeOutCurve", eased))
+                    w = eased;
+            }
         }
     }
     return std::max(w, floor);

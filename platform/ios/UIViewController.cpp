@@ -182,9 +182,17 @@ void UIViewController::attemptRotationToDeviceOrientation()
     ++s_AttemptRotationCount;
     UIWindow* window = UIApplication::sharedApplication().keyWindow();
     UIViewController* root = window ? window->rootViewController() : nullptr;
-    if (root == nullptr || !root->shouldAutorotate())
+    if (root == nullptr)
         return;
-    const unsigned rootMask = root->supportedInterfaceOrientations();
+    // A controller presented over the root (over all others, the last one)
+    // is the one asked, as the platform asks the full-screen controller on
+    // top; the root still takes the rotation.
+    const UIViewController* asked = root;
+    while (asked->presentedViewController() != nullptr)
+        asked = asked->presentedViewController();
+    if (!asked->shouldAutorotate())
+        return;
+    const unsigned rootMask = asked->supportedInterfaceOrientations();
     if ((rootMask & (1u << s_DeviceOrientation)) == 0)
         return;
     const UIInterfaceOrientation from = root->interfaceOrientation(), to = s_DeviceOrientation;

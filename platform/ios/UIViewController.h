@@ -138,8 +138,9 @@ public:
 
     // The device orientation the stand-in rotates to on request.
     static void setDeviceOrientation(UIInterfaceOrientation orientation);
-    // Re-checks the key window's root controller: when it may rotate and
-    // supports the device orientation, and the application's delegate
+    // Re-checks the key window's root controller: when it (or the
+    // controller presented over all others, while there is one) may rotate
+    // and supports the device orientation, and the application's delegate
     // allows that orientation for the key window (it is asked whenever a
     // rotation would happen), its interface orientation becomes that one.
     // Counts the calls (tests read the count).

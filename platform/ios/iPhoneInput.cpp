@@ -15,8 +15,11 @@
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/CMMotionManager.h"
 #include "platform/ios/GCController.h"
+#include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIView.h"
+#include "platform/ios/UIViewController.h"
+#include "platform/ios/UIWindow.h"
 
 namespace iPhoneInput
 {
@@ -583,8 +586,24 @@ void SetStylusCapableDeviceQuery(bool (*query)())
 
 namespace iPhoneInputDetail
 {
-// One event of a fed finger, through the feed view's touch entry points:
-// the finger's object lives from its began to its end.
+// The view a finger on the screen lands on: the view of the controller shown
+// over all others (a movie's player controller while it is presented), else
+// the feed view.
+UIView* ViewOnTop(UIView* feedView)
+{
+    if (feedView == nullptr)
+        return nullptr;
+    UIWindow* window = UIApplication::sharedApplication().keyWindow();
+    UIViewController* top = window != nullptr ? window->rootViewController() : nullptr;
+    if (top == nullptr || top->presentedViewController() == nullptr)
+        return feedView;
+    while (top->presentedViewController() != nullptr)
+        top = top->presentedViewController();
+    return top->view();
+}
+
+// One event of a fed finger, through the touch entry points of the view on
+// top at that moment: the finger's object lives from its began to its end.
 void DeliverFeedEvent(int finger, const iPhoneTouchValue& value, int frame)
 {
     InputState& state = State();
@@ -592,7 +611,7 @@ void DeliverFeedEvent(int finger, const iPhoneTouchValue& value, int frame)
         state.feedFingers.resize(size_t(finger) + 1);
     UITouchRef& object = state.feedFingers[size_t(finger)];
     const CGSize screen = ScreenPixelSize();
-    UIView* view = state.feedView;
+    UIView* view = ViewOnTop(state.feedView);
     const CGSize bounds = view != nullptr ? view->bounds().size : screen;
     const double sw = screen.width > 0 ? screen.width : 1.0, sh = screen.height > 0 ? screen.height : 1.0;
     const CGPoint location{double(value.positionX) * bounds.width / sw,
@@ -600,11 +619,13 @@ void DeliverFeedEvent(int finger, const iPhoneTouchValue& value, int frame)
     if (!object || value.phase == UITouch::kBegan)
     {
         object = std::make_shared<UITouch>();
-        object->view = view;
         object->previousLocation = location;
     }
     else
         object->previousLocation = object->location;
+    // A view the finger began on may have gone since (a movie the touch
+    // ended): the event names the one it reaches.
+    object->view = view;
     object->location = object->preciseLocation = location;
     object->precisePreviousLocation = object->previousLocation;
     object->phase = value.phase;

@@ -35,16 +35,20 @@
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/AVPlayerViewController.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/media/MediaQueue.h"
 #include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
@@ -723,11 +727,54 @@ TEST_F(AppControllerLifecycleTest, WithTheFrameworkAMovieIsShownByThePlayerContr
             LIFECYCLE_CHILD_CHECK((root->supportedInterfaceOrientations()) ==
                                   (shown->supportedInterfaceOrientations()));
             LIFECYCLE_CHILD_CHECK(shown->prefersStatusBarHidden());
+            // A rotation asks the controller on top, whose answer is the
+            // root's: the root turns.
+            static int asked = 0;
+            static IMP installed = nullptr;
+            installed = shown->runtimeClass()->setInstanceMethodImplementation(
+                AVPlayerViewController::kSupportedOrientationsSelector,
+                ObjCImp(+[](const AVPlayerViewController* self)
+                        {
+                            ++asked;
+                            return reinterpret_cast<unsigned (*)(const AVPlayerViewController*)>(installed)(self);
+                        }));
+            LIFECYCLE_CHILD_CHECK(installed != nullptr);
+            // The device turns to another orientation, one the root allows
+            // where there is one: the root takes it (else keeps its own).
+            const UIInterfaceOrientation before = root->interfaceOrientation();
+            const unsigned rootMask = root->supportedInterfaceOrientations();
+            UIInterfaceOrientation turned = before == UIInterfaceOrientationPortrait
+                                                ? UIInterfaceOrientationLandscapeLeft
+                                                : UIInterfaceOrientationPortrait;
+            for (int o = 1; o <= 4; ++o)
+                if (o != int(before) && (rootMask & (1u << o)) != 0)
+                    turned = UIInterfaceOrientation(o);
+            const bool allowed = (rootMask & (1u << turned)) != 0;
+            UIViewController::setDeviceOrientation(turned);
+            UIViewController::attemptRotationToDeviceOrientation();
+            LIFECYCLE_CHILD_CHECK(asked > 0);
+            LIFECYCLE_CHILD_CHECK((allowed ? turned : before) == (root->interfaceOrientation()));
+            shown->runtimeClass()->setInstanceMethodImplementation(
+                AVPlayerViewController::kSupportedOrientationsSelector, installed);
             // Coming back plays a paused movie on.
             playback->videoPlayer()->pause();
             FullScreenMovieTryResume();
             LIFECYCLE_CHILD_CHECK(playback->videoPlayer()->isPlaying());
-            shown->view()->touchesBegan(UITouchSet(), UITouchSet());
+            // A finger fed from the command line lands on the movie's view,
+            // which is on top: the movie ends once; the finger's end, after
+            // the controller went, reaches the game view.
+            static std::vector<bool> pauses;
+            GetGlobalCallbacks().pauseChanged.Register(+[](bool paused) { pauses.push_back(paused); });
+            const char* argv[] = {"appshell_tests", "-touch", "40,20,0,2;40,20,3,3"};
+            InitCommandLine(3, argv);
+            iPhoneInput::ApplyCommandLineFeed();
+            iPhoneInput::FeedScheduledTouches(2);
+            LIFECYCLE_CHILD_CHECK((std::vector<bool>{false}) == (pauses));
+            drain();
+            iPhoneInput::FeedScheduledTouches(3);
+            LIFECYCLE_CHILD_CHECK((std::vector<bool>{false}) == (pauses));
+            const char* none[] = {"appshell_tests"};
+            InitCommandLine(1, none);
         }
         LIFECYCLE_CHILD_CHECK(!(FullScreenMovieIsPlaying()));
         LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));

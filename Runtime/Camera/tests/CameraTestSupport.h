@@ -169,6 +169,7 @@ protected:
         caps.npotRenderTextureSupport = 2;
         caps.supportsMultisample = 1;
         caps.gles.maxSamples = 4;
+        SetSampleCountMasksUpTo(caps, 4);
         caps.supportsNativeDepthTexture = 1;
         for (int f = 0; f < kRenderTextureFormatCount; ++f)
             caps.supportsRenderTextureFormat[f] = caps.supportsRandomWriteFormat[f] = 1;

@@ -250,6 +250,8 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
             g.maxSamples = 1;
         }
     }
+    // GL tells one largest count for every format.
+    SetSampleCountMasksUpTo(caps, g.maxSamples);
     g.hasSRGBDecode = r.NC("GL_EXT_texture_sRGB_decode");
     g.hasFramebufferSRGBControl = 0;
     caps.supportsSRGB = r.Desktop() || r.ES3x() || (level == 1 && r.NC("GL_EXT_sRGB") && r.NC("GL_EXT_pvrtc_sRGB"));

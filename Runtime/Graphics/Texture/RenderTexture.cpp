@@ -93,15 +93,18 @@ int ResolveFormat(int format)
     return format;
 }
 
-// Sample counts the device can render at: every power of two up to its
-// maximum.
-UInt32 SupportedSampleMask()
+// The sample counts the device renders a colour format (its linear or sRGB
+// table) and a depth format at: bit n for n samples.
+UInt32 SupportedSampleMask(int colorFormat, bool sRGB, int depthFormat)
 {
-    const int maxSamples = std::max(1, GetGraphicsCaps().gles.maxSamples);
-    UInt32 mask = 0;
-    for (int s = 1; s <= maxSamples && s <= 8; s <<= 1)
-        mask |= UInt32(s);
-    return mask;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int* colorMasks = sRGB ? caps.supportedSampleCountMasks1 : caps.supportedSampleCountMasks0;
+    const UInt32 color =
+        colorFormat >= 0 && colorFormat < kSampleCountMaskTableSizes0 ? UInt32(colorMasks[colorFormat]) : 0;
+    const UInt32 depth = depthFormat >= 0 && depthFormat < kSampleCountMaskTableSizes2
+                             ? UInt32(caps.supportedSampleCountMasks2[depthFormat])
+                             : 0;
+    return color & depth;
 }
 
 void UnregisterSurface(RenderSurfaceHandle handle)
@@ -593,9 +596,9 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle aliasColor, RenderSur
     int samples = 1;
     if (caps.supportsMultisample && (m_Dimension == 2 || (m_Dimension == 5 && caps.supportsMultiviewMultisample)))
     {
-        const UInt32 mask = render_texture::SupportedSampleMask();
+        const UInt32 mask = render_texture::SupportedSampleMask(resolvedFormat, GetSRGB(), m_DepthFormat);
         samples = std::clamp(m_AntiAliasing, 1, 8);
-        while (samples > 1 && !(mask & UInt32(samples)))
+        while (samples > 1 && !(mask & (1u << samples)))
             samples >>= 1;
     }
     const bool multisampled = samples >= 2;

@@ -14,6 +14,8 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/ShadowCulling.h"
+#include "Runtime/core/jobs/JobQueue.h"
+#include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "tests/support/SynchronousJobs.h"
@@ -366,7 +368,18 @@ TEST_F(ShadowCasterCull, WorkerJobsFindWhatTheCallingThreadFinds)
         if (!hadQueue)
             CreateJobQueue("Caster Test Jobs", "Worker Thread", 3);
         ShadowCasterCullResult threaded;
+        // The work ran as the queue's jobs, one per range of 4096 nodes of
+        // each list.
+        int ranges = 0;
+        for (int list : {0, 2})
+        {
+            JobRange split[kMaxJobRanges];
+            ranges += SplitIntoJobRanges(split, input.lists[list].count, 4096);
+        }
+        ASSERT_GE(ranges, 4);
+        const UInt32 startedBefore = GetJobQueue()->GetStartedJobCount();
         cullWith(threaded);
+        EXPECT_EQ(UInt32(ranges), GetJobQueue()->GetStartedJobCount() - startedBefore);
         if (!hadQueue)
             DestroyJobQueue();
         // The filters over each whole list in one piece.

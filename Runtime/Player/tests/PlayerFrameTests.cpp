@@ -18,6 +18,7 @@
 #include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableScreen.h"
 
 namespace
 {
@@ -113,6 +114,44 @@ TEST_F(PlayerFrameTest, RenderWithoutPresentBeginsTheFrameAndLeavesItAwaitingPre
     EXPECT_EQ(-1, GetPlayerLoopHookDisplay());
     // The dynamic buffers of a device that swaps after rendering moved on.
     EXPECT_EQ(1u, device.VBO().swaps.size());
+}
+
+// A screen that asks for stereo gets each display drawn twice: the second
+// pass, cameras and GUI alike, for the second eye between SetStereoTarget 1
+// and 0.
+class StereoScreen : public SettableScreen
+{
+public:
+    StereoScreen() : SettableScreen(64, 32) {}
+    bool WantsStereo() const override { return true; }
+};
+
+TEST_F(PlayerFrameTest, AStereoScreenDrawsEachDisplayOncePerEye)
+{
+    GetPlayerLoopHooks().slots[116] = &RecordGUIHook;
+    GetPlayerModuleServices().renderCameras = [](int display)
+    { PlayerFrameTest::gEvents.push_back("cameras display " + std::to_string(display)); };
+    {
+        SettableScreen mono(64, 32);
+        PlayerRender(false);
+        EXPECT_TRUE(device.Calls("SetStereoTarget").empty());
+        EXPECT_EQ((std::vector<std::string>{"cameras display 0", "GUI display 0 sRGB off"}), gEvents);
+    }
+    gEvents.clear();
+    device.calls.clear();
+    StereoScreen stereo;
+    PlayerRender(false);
+    std::vector<std::string> frame;
+    for (const std::string& call : device.calls)
+        if (call.rfind("SetActiveDisplay", 0) == 0 || call.rfind("SRGBWrite", 0) == 0 ||
+            call.rfind("SetStereoTarget", 0) == 0)
+            frame.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"SetActiveDisplay:0", "SRGBWrite:0", "SRGBWrite:0", "SetStereoTarget:1",
+                                        "SRGBWrite:0", "SRGBWrite:0", "SetStereoTarget:0"}),
+              frame);
+    EXPECT_EQ((std::vector<std::string>{"cameras display 0", "GUI display 0 sRGB off", "cameras display 0",
+                                        "GUI display 0 sRGB off"}),
+              gEvents);
 }
 
 TEST_F(PlayerFrameTest, RenderWithPresentEndsAndPresentsTheFrame)

@@ -38,6 +38,7 @@ public:
     }
     bool GetSRGBWrite() override { return sRGBWrite; }
     void SyncAllAsyncWrites() override { calls.push_back("SyncAllAsyncWrites"); }
+    void SetStereoTarget(int eye) override { calls.push_back("SetStereoTarget:" + std::to_string(eye)); }
     void FinishRendering() override { calls.push_back("FinishRendering"); }
     bool IsValidState() override { return validState; }
     bool IsValidFrameState() override { return validFrameState; }

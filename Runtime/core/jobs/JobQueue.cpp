@@ -437,11 +437,17 @@ int JobQueue::GetPendingJobCount() const
     // Started first: no job starts before it is scheduled, so the
     // difference is never below what was pending when the read began (a
     // worker's count read early is only smaller).
+    const UInt32 started = GetStartedJobCount();
+    UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
+    return static_cast<int>(static_cast<SInt32>(scheduled - started));
+}
+
+UInt32 JobQueue::GetStartedJobCount() const
+{
     UInt32 started = 0;
     for (int i = 0; i <= m_WorkerCount; ++i)
         started += m_WorkerSlots[i].started.load(std::memory_order_acquire);
-    UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
-    return static_cast<int>(static_cast<SInt32>(scheduled - started));
+    return started;
 }
 
 void JobQueue::CountStarted(UInt32 count)

@@ -86,6 +86,9 @@ public:
     // Jobs scheduled and not yet started; workers awake; the quit mode (a
     // job may poll it to end early when its queue stops).
     int GetPendingJobCount() const;
+    // Jobs of this queue started so far by any thread (wrapping around): what
+    // a caller's work ran as jobs.
+    UInt32 GetStartedJobCount() const;
     int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
 
 private:

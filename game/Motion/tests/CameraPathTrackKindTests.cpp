@@ -159,6 +159,29 @@ TEST_F(CameraPathTrackKindTest, WeightEasesIntoKeysAndCallsBackWithTheirValues)
     EXPECT_NEAR(0.5f, track->GetWeight(0.475f), 1e-3f); // the last tenth before the key
     EXPECT_FLOAT_EQ(0.01f, track->GetWeight(0.4501f));  // never below the floor
     EXPECT_FLOAT_EQ(1.0f, track->GetWeight(0.3f));
+    // A ramp length or a curve value that is not finite leaves the weight as
+    // it was, with a line naming it.
+    {
+        LogCapture log;
+        key->easeIn = std::nanf("");
+        EXPECT_FLOAT_EQ(1.0f, track->GetWeight(0.475f));
+        key->easeIn = 0.1f;
+        // Keys this far apart overflow between them.
+        DazazEngine::AnimationCurve* broken = ro2ded::New<DazazEngine::AnimationCurve>();
+        broken->AddKey(0, 3e38f);
+        broken->AddKey(1, -3e38f);
+        key->easeInCurve = broken;
+        EXPECT_FLOAT_EQ(1.0f, track->GetWeight(0.475f));
+        key->easeOut = INFINITY;
+        EXPECT_FLOAT_EQ(1.0f, track->GetWeight(0.51f));
+        key->easeOut = 0.1f;
+        for (const char* member :
+             {"CameraPathWeightKey.easeIn ", "CameraPathWeightKey.easeInCurve ", "CameraPathWeightKey.easeOut "})
+            EXPECT_EQ(1, log.CountMessages(member, kLogTypeWarning)) << member;
+    }
+    key->easeInCurve = ro2ded::New<DazazEngine::AnimationCurve>();
+    key->easeInCurve->AddKey(0, 0);
+    key->easeInCurve->AddKey(1, 1);
 
     std::vector<float> values;
     track->AddValueListener(CameraPathWeightCallback::FromLambda([&](float v) { values.push_back(v); }));

@@ -402,6 +402,31 @@ TEST_F(VirtualListTest, ReloadFillsTheViewTopDownAndReusesPooledItemsOfTheSameTy
     EXPECT_EQ(3, list->poolRoot->get_transform()->get_childCount());
 }
 
+// Disposing of the list hands every record it made to the release callback
+// once, pooled ones included, and forgets them.
+TEST_F(VirtualListTest, DisposeReleasesEveryRecordOnce)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    static std::vector<ListItemRecord*> released;
+    released.clear();
+    list->releaseRecord =
+        UIVirtualList::ReleaseRecordCallback::FromLambda([](ListItemRecord* record) { released.push_back(record); });
+    list->Reload(8);
+    list->Reload(0);
+    list->set_itemCount(2);
+    list->Reload(-1);
+    const int32_t made = list->records->get_Count();
+    ASSERT_EQ(4, made);
+    UIVirtualList::RecordMap* records = list->records;
+    std::vector<ListItemRecord*> expected;
+    for (auto entry : *records)
+        expected.push_back(entry.get_Value());
+    list->Dispose();
+    EXPECT_EQ(expected, released);
+    EXPECT_EQ(0, records->get_Count());
+}
+
 TEST_F(VirtualListTest, ShortContentReleasedAtTheDataEndSpringsBackFlushWithTheViewTop)
 {
     Game().heights = {50, 30};

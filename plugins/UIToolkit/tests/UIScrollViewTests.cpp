@@ -203,6 +203,22 @@ TEST_F(ScrollViewTest, BarsFollowTheContentAndMoveItWhenDragged)
     ExpectMovedBy(sv, 0.0f, 100.0f);
 }
 
+// A grid kept within its panel refreshes the bars of the panel's scroll view
+// after it is placed: they show the content as it now stands.
+TEST_F(ScrollViewTest, AGridKeptInItsPanelRefreshesTheScrollViewsBars)
+{
+    UIScrollView* sv = MakeView(Movement::Vertical, 400, 1000, 0.0f, -300.0f);
+    UIScrollBar* bar = MakeBar("vertical");
+    sv->verticalBar = bar;
+    sv->Start();
+    // A handle the content does not give: what a refresh replaces.
+    bar->set_handleSize(0.1f);
+    UIGrid* grid = Add<UIGrid>(MakeObject("grid", sv->get_gameObject()));
+    grid->constrainToPanel = true;
+    grid->Reposition();
+    EXPECT_NEAR(0.4f, bar->get_handleSize(), 1e-5f);
+}
+
 TEST_F(ScrollViewTest, AnOddClipWidthCountsAsTheEvenWidthBelowIt)
 {
     // 401 wide: half of 400 is the view's half-extent, so content 800 wide

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -211,8 +212,13 @@ TEST_F(RenderTextureOnMesa, AntiAliasingTakesWhatTheDeviceOffers)
     rt->SetAntiAliasing(8);
     rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     ASSERT_TRUE(rt->Create());
+    // GL tells its largest count: the texture takes the largest power of two
+    // up to it and the request.
     const int maxSamples = GetGraphicsCaps().gles.maxSamples;
-    EXPECT_LE(rt->GetCreatedSamples(), maxSamples < 8 ? maxSamples : 8);
+    int expected = 1;
+    while (expected * 2 <= std::min(maxSamples, 8))
+        expected *= 2;
+    EXPECT_EQ(expected, rt->GetCreatedSamples()) << maxSamples;
     EXPECT_EQ(rt->GetCreatedSamples() > 1, rt->GetResolvedColorSurfaceHandle().IsValid());
 }
 } // namespace render_texture_on_mesa_tests

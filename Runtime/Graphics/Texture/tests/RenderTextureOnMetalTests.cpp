@@ -91,4 +91,30 @@ TEST_F(RenderTextureOnMetal, MipsAreGeneratedWhenThePassEndsOrWhenAsked)
         rt = nullptr;
     }
 }
+
+// The device lists 2, 4 and 8 samples (bits 2, 4 and 8): a request takes the
+// largest listed count at most its own, whatever the depth format.
+TEST_F(RenderTextureOnMetal, AntiAliasingTakesTheCountsTheCapsList)
+{
+    const struct
+    {
+        int antiAliasing, depthFormat, samples;
+    } cases[] = {{1, 2, 1}, {2, 2, 2}, {4, 2, 4}, {4, 0, 4}, {8, 1, 8}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.antiAliasing << " " << c.depthFormat);
+        rt = CreateObject<RenderTexture>();
+        rt->Reset();
+        rt->SetWidth(16);
+        rt->SetHeight(16);
+        rt->SetDepthFormat(c.depthFormat);
+        rt->SetAntiAliasing(c.antiAliasing);
+        rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        EXPECT_TRUE(rt->Create());
+        EXPECT_EQ(c.samples, rt->GetCreatedSamples());
+        EXPECT_EQ(c.samples > 1, rt->GetResolvedColorSurfaceHandle().IsValid());
+        Object::Delete(rt);
+        rt = nullptr;
+    }
+}
 } // namespace render_texture_on_metal_tests

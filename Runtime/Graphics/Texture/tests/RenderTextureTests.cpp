@@ -73,6 +73,7 @@ protected:
         caps.supportsRenderTextureMipmaps = 1;
         caps.supportsMultisample = 1;
         caps.gles.maxSamples = 4;
+        SetSampleCountMasksUpTo(caps, 4);
         caps.supportsNativeDepthTexture = 1;
         caps.supportsNativeShadowMap = 1;
         caps.uvStartsAtBottom = 1;
