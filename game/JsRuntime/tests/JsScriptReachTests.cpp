@@ -384,6 +384,10 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "watch.IsRunning && watch.ElapsedTicks >= 0 && watch.ElapsedMilliseconds >= 0 && fresh.IsRunning"
          " && !own.IsRunning && StopwatchRegistry.Get('never started') == null"},
         {"CameraSnapshot", "var snap = new CameraSnapshot();", "snap != null"},
+        {"SceneObjectHelpers",
+         "SceneObjectHelpers.SetPositionIfChanged(go.transform, false, {x: 4, y: 5, z: 6});"
+         " SceneObjectHelpers.SetPositionIfChanged(null, true, {x: 1, y: 1, z: 1});",
+         "go.transform.position.x === 4 && go.transform.position.z === 6"},
         {"GameLog", "var log = new GameLog(); GameLog.ApplyLogFilter(false);", "log != null"},
         {"UIDebugOverlay",
          "UIDebugOverlay.EnsureInstance(); var overlay = DazazEngine.GameObject.Find('UIDebugOverlay');"
