@@ -351,10 +351,48 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " function (t) { statuses.push(t); }); var registered = loader.RegisterLoadedBundle('solo', null);"
          " var shader = loader.FindShader('no/such/shader'); var text = AssetLoader.ReadStreamingText('no-such.txt');"
          " var texture = AssetLoader.LoadStreamingTexture('no-such.png');"
-         " var checkedPackages = loader.CheckPackageVersion(function () {}); loader.Shutdown();",
+         " var checkedPackages = loader.CheckPackageVersion(function () {});"
+         " var checkedIndex = loader.CheckIndexVersion(function () {}); loader.instanceTracker = null;"
+         " var list = loader.backgroundList; var direct = loader.LoadAssetFromBundle('solo', 'hero', null);"
+         " var later = loader.LoadAssetAsyncFromBundle('solo', 'hero', null, null, null, 1);"
+         " var whole = loader.LoadBundleAsyncByName('solo', 'hero', null, null, null, 1);"
+         " var dropped = loader.UnloadBundleByName('solo', false); loader.UnloadBundleTreeByName('solo', false, false);"
+         " loader.ScheduleUnload('solo'); loader.CancelScheduledUnload('solo');"
+         " var raw = loader.LoadRawFile('no-such-raw', null, null, 1); var webErrors = [];"
+         " AssetLoader.WebFetch(loader, '', null, function (t) { webErrors.push(t); }, 1, 0);"
+         " AssetLoader.WebRequestFetch(loader, '', null, function (t) { webErrors.push(t); });"
+         " AssetLoader.WebRequestSend(loader, null, null, function (t) { webErrors.push(t); });"
+         " var preloaded = 0; loader.StartPreload(function () { ++preloaded; });"
+         " var updated = 0; loader.StartUpdate(-1, function () { ++updated; }); loader.Shutdown();",
          "typeof name === 'string' && category === 2 && registered.name === 'solo' && registered.bundle == null"
          " && registered.dependents == null && registered.holders == null && shader == null && !text"
-         " && texture != null && typeof checkedPackages === 'boolean'"},
+         " && texture != null && typeof checkedPackages === 'boolean' && typeof checkedIndex === 'boolean'"
+         " && loader.instanceTracker == null && list == null && direct == null && typeof dropped === 'boolean'"
+         " && webErrors.length === 3 && preloaded + updated >= 0 && loader.index == null"
+         " && loader.remoteVersion == null"},
+        {"BundleIndex",
+         "var index = new BundleIndex(); var entry = new BundleEntry(); entry.name = 'ui/hero'; entry.kind = 10;"
+         " entry.fileRevision = 3; entry.label = 'l'; entry.hash = 'h'; entry.size = 9; entry.inPackage = true;"
+         " entry.preload = true; var at = [entry.FileLocation('/f'), entry.ArchiveLocation('/f'),"
+         " entry.DownloadLocation('/f'), entry.DownloadArchiveLocation('/f'), entry.NamedLocation('/f'),"
+         " entry.PlainLocation('/f')]; index.revision = 7; var none = index.GetEntry('ui/hero');"
+         " var closure = index.DependencyClosure('ui/hero'); var direct = index.DirectDependencies('ui/hero');"
+         " index.ReportCycles(); var bytes = index.ToBytes(true); var back = BundleIndex.Read(bytes, true);"
+         " BundleIndex.Write(index, folder + '/index.zbin', true); var diff = new BundleIndexDiff();"
+         " diff.oldRevision = 1; diff.newRevision = 2;",
+         "none == null && closure.Count === 0 && direct == null && back.revision === 7 && at.length === 6"
+         " && at[5] === '/f/ui/hero' && entry.dependencies.Count === 0 && entry.preload && entry.size === 9"
+         " && index.IndexFileName() === BundleIndex.IndexFileNameOf(7)"
+         " && index.CompressedIndexFileName() === BundleIndex.CompressedIndexFileNameOf(7)"
+         " && BundleIndex.CategoryOfName('plain') === 0 && diff.PatchName() === BundleIndexDiff.PatchNameOf(1, 2)"
+         " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2"},
+        {"VersionInfo",
+         "var version = VersionInfo.FromJson('{\"versionNumber\": 4}'); var json = version.ToJson();"
+         " var file = VersionInfo.FileNameOf(4);",
+         "version.versionNumber === 4 && json.indexOf('4') >= 0 && file.indexOf('4') >= 0 && version.mandatory"
+         " && typeof version.minimumBuild === 'number' && typeof version.packageRevision === 'number'"
+         " && typeof version.indexRevision === 'number' && version.storeAddress == null"
+         " && typeof version.listedBuilds === 'string'"},
         {"LoadedBundle", "var lb = new LoadedBundle('own', null);", "lb.name === 'own' && lb.bundle == null"},
         {"GraphData",
          "var data = new Pathfinding.GraphData(); var types = Pathfinding.GraphData.DefaultGraphTypes();"
