@@ -393,6 +393,13 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " && typeof version.minimumBuild === 'number' && typeof version.packageRevision === 'number'"
          " && typeof version.indexRevision === 'number' && version.storeAddress == null"
          " && typeof version.listedBuilds === 'string'"},
+        {"StoragePaths",
+         "var roots = [StoragePaths.RootFolder(), StoragePaths.PersistentRoot(), StoragePaths.PackageFolder(),"
+         " StoragePaths.StagingFolder(), StoragePaths.DownloadFolder(), StoragePaths.InPackageBundleFolder(),"
+         " StoragePaths.InPackageRawFolderUrl(), StoragePaths.StreamingUrl(), StoragePaths.FileUrl('/a/b')];"
+         " var packed = new PackedBundle(); packed.offset = 4;",
+         "roots.length === 9 && roots.every(function (r) { return typeof r === 'string'; })"
+         " && roots[8].indexOf('/a/b') >= 0 && packed.containerFile === '' && packed.offset === 4"},
         {"LoadedBundle", "var lb = new LoadedBundle('own', null);", "lb.name === 'own' && lb.bundle == null"},
         {"GraphData",
          "var data = new Pathfinding.GraphData(); var types = Pathfinding.GraphData.DefaultGraphTypes();"
