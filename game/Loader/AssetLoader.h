@@ -8,6 +8,9 @@
 #include "gamebase/GenericInstances/GameGenericInstances.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+// The fetch callbacks hand scripts these objects whole.
+#include "managed/engine/WWW.h"
+#include "managed/engine/WebRequest.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"

@@ -1,0 +1,476 @@
+// What the game's scripts are promised, through the real script engine and
+// the generated glue: every row of the project's list (its class, member and
+// kind) is found where a script looks for it, and each member bound for the
+// start-up, configuration, message, camera rig, zip, visibility and small
+// component classes answers one call with valid arguments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Loader/ZipWorker.h"
+#include "game/Platform/GameConfig.h"
+#include "game/Startup/GameBootstrap.h"
+#include "game/Startup/VersionFileManager.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+
+namespace js_script_reach_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+// Finds a class as a script names it ("Outer/Inner" is Outer.Inner, a
+// generic's arity mark a '$') and tells whether a member is there with its
+// kind: static members on the class, instance members on its prototype,
+// each along the base classes; a property or field as an accessor, or its
+// get_/set_ side bound as a method; a constructor as a class whose function
+// constructs through the binding. Answers "" or what is missing.
+const char* const kFinder = R"(
+var reachGlobal = this;
+function reachClass(name) {
+  var parts = name.replace(/\//g, '.').replace(/`/g, '$').split('.'), o = reachGlobal;
+  for (var i = 0; i < parts.length && o != null; ++i) o = o[parts[i]];
+  return o;
+}
+function reachOwn(o, name) {
+  for (; o != null; o = Object.getPrototypeOf(o)) {
+    var d = Object.getOwnPropertyDescriptor(o, name);
+    if (d) return d;
+  }
+  return null;
+}
+function reachMissing(name, member, kind) {
+  var C = reachClass(name), words = kind.split(' ');
+  if (typeof C !== 'function') return 'no class';
+  if (member === '*') return '';
+  if (words[0] === 'constructor') return /CS\.Call\.apply\(CS, \[5, /.test(String(C)) ? '' : 'no constructor';
+  var holder = words.indexOf('static') >= 0 ? C : C.prototype;
+  if (words[0] === 'method') {
+    var m = reachOwn(holder, member);
+    return m && typeof m.value === 'function' ? '' : 'no method';
+  }
+  var plain = words[0] === 'property' ? member.replace(/^[gs]et_/, '') : member;
+  var d = reachOwn(holder, plain);
+  if (d && (d.get || d.set)) return '';
+  var side = reachOwn(holder, member);
+  return side && typeof side.value === 'function' ? '' : 'no ' + words[0];
+}
+)";
+
+struct Row
+{
+    int line;
+    std::string name, member, kind;
+};
+
+// The rows that claim a binding (no reason), with their line in the file.
+std::vector<Row> ListedRows()
+{
+    std::vector<Row> rows;
+    std::ifstream in(DAZAZ_SCRIPT_REACH_LIST);
+    std::string line;
+    bool header = true;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');)
+            cells.push_back(cell);
+        if (header)
+        {
+            header = false;
+            continue;
+        }
+        cells.resize(5);
+        if (cells[4].empty())
+            rows.push_back({number, cells[0], cells[1], cells[2]});
+    }
+    return rows;
+}
+
+// A script text as a quoted literal.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char ch : text)
+    {
+        if (ch == '\'' || ch == '\\')
+            out += '\\';
+        out += ch;
+    }
+    return out + "'";
+}
+
+class JsScriptReachTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        GameBootstrap::persistentRootOverride = System::String::New(temp.path());
+        VersionFileManager::persistentRootOverride = System::String::New(temp.path());
+        ASSERT_TRUE(js_test_data::StartWithBindingGlue(&Ready));
+        ASSERT_TRUE(js_script_eval::Eval(kFinder));
+    }
+    void TearDown() override
+    {
+        js_script_eval::Eval("for (var i = 0; i < made.length; ++i) DazazEngine.Object.DestroyImmediate(made[i]);");
+        // The unzip tasks the calls queued end on the thread pool; each
+        // poll hands finished ones back, so none is left for later tests.
+        while (ZipWorker::HasTasks())
+        {
+            ZipWorker::Poll();
+            std::this_thread::yield();
+        }
+        JsRuntime::Shutdown();
+        GameBootstrap::persistentRootOverride = nullptr;
+        VersionFileManager::persistentRootOverride = nullptr;
+        GameBootstrap::Instance = nullptr;
+        GameConfig::readStreamingText = nullptr;
+        GameConfig::ResetDefaults();
+        world.Stop();
+    }
+
+    TempFolder temp;
+    ScriptWorld world;
+};
+
+TEST_F(JsScriptReachTest, EveryListedMemberIsFoundWithItsKind)
+{
+    const std::vector<Row> rows = ListedRows();
+    ASSERT_GT(rows.size(), 800u) << DAZAZ_SCRIPT_REACH_LIST;
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ("", js_script_eval::Text("reachMissing(" + Quoted(row.name) + ", " + Quoted(row.member) + ", " +
+                                           Quoted(row.kind) + ")"))
+            << "script-reach.tsv:" << row.line << ": " << row.name << " " << row.member << " (" << row.kind << ")";
+    }
+}
+
+// A member a script misspells is named with the one it meant.
+TEST_F(JsScriptReachTest, AMisspeltMemberOfANewClassIsNamedWithTheOneMeant)
+{
+    ASSERT_TRUE(js_script_eval::Eval("var said = ''; try { GameConfig.VersionNumbr('1.2'); } catch (x) { said = "
+                                     "CS.describeNotAFunction(String(x.message)) || String(x); }"));
+    EXPECT_NE(std::string::npos, js_script_eval::Text("said").find("did you mean 'VersionNumber'"))
+        << js_script_eval::Text("said");
+}
+
+// Each case makes what it needs (`go` is a fresh game object kept in `made`),
+// calls the members once with valid arguments and checks what they answer.
+TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
+{
+    struct Case
+    {
+        const char* name;
+        const char* calls;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"AssetRequestManager",
+         "var m = AssetRequestManager.Instance; m.Init(); var none = function () {};"
+         " var headers = new System.Collections.Generic.Dictionary$2('System.String', 'System.String'); "
+         "headers.set_Item('A', 'b');"
+         " var asked = m.Request('', none, none, none, false, 0, headers); m.SendByName('', none, none, none, false, 0,"
+         " null); m.SendByAddress('', '127.0.0.1', 'h', none, none, none, false, 0, null);"
+         " var posted = m.Post('', [1], null, none); made.push(DazazEngine.GameObject.Find('AssetRequestManager'));",
+         "m === AssetRequestManager.Instance && typeof asked === 'boolean' && typeof posted === 'boolean' && "
+         "headers.Count === 1"},
+        {"GameBootstrap",
+         "var b = new GameBootstrap(); var on = ScriptComponentApi.AddComponent(go, 'GameBootstrap');"
+         " var first = on.WaitForNetworkOnFirstLaunch(); var again = on.WaitForNetworkOnFirstLaunch();"
+         " GameBootstrap.SetStatusText('Loading'); GameBootstrap.HideLoadingScreen();"
+         " var host = new DazazEngine.GameObject('host'); made.push(host); var seen = GameBootstrap.Instance;"
+         " on.HandOver(host);",
+         "b != null && seen === on && first === true && again === false && !go.activeSelf"},
+        {"ClientBuild",
+         "var cb = new ClientBuild(); ClientBuild.BuildNumber = 12; var text = ClientBuild.VersionText();",
+         "cb != null && ClientBuild.BuildNumber === 12 && text.indexOf('12') >= 0"},
+        {"GameConfigAsset",
+         "var a = new GameConfigAsset(); a.channelId = 'c'; a.scriptText = 's'; a.connectionTag = 't';"
+         " a.resourceHost = 'h'; a.resourceFolder = 'f'; a.displayName = 'd'; a.nameSuffix = 'n'; a.number = 3;"
+         " a.platformKind = 2; a.muteLog = true; a.option1 = true; a.localVersionInfo = true; a.option2 = true;"
+         " a.listedBuildMode = true; a.debugOverlayMode = 1;",
+         "a.graphicsMode === 2 && a.channelId === 'c' && a.scriptText === 's' && a.connectionTag === 't'"
+         " && a.resourceHost === 'h' && a.resourceFolder === 'f' && a.displayName === 'd' && a.nameSuffix === 'n'"
+         " && a.number === 3 && a.platformKind === 2 && a.muteLog && a.option1 && a.localVersionInfo && a.option2"
+         " && a.listedBuildMode && a.debugOverlayMode === 1"},
+        {"GameConfig",
+         "GameConfig.Init(); var info = new LaunchInfo(); info.path1 = 'p1'; info.rootUrl = 'root'; info.path2 = 'p2';"
+         " info.text2 = 't2'; info.text3 = 't3'; info.serverMode = 'm'; info.serverModeAlt = 'ma'; info.text4 = 't4';"
+         " info.text5 = 't5'; GameConfig.ApplyLaunchInfo(info); GameConfig.scriptText = 'x'; GameConfig.muteLog = "
+         "false;"
+         " GameConfig.option1 = true; GameConfig.localVersionInfo = true; GameConfig.option2 = true;"
+         " GameConfig.listedBuildMode = true; GameConfig.debugOverlayMode = 0; GameConfig.graphicsMode = 4;"
+         " GameConfig.defaultResourceBase = 'd'; GameConfig.resourceHost = 'rh'; GameConfig.connectionTag = 'tag';"
+         " GameConfig.resourceFolder = 'rf'; GameConfig.platformId = 1; GameConfig.appDisplayName = 'app';"
+         " GameConfig.resourceBase = 'rb'; GameConfig.defaultChannelCode = 12; GameConfig.channelId = 'ch';"
+         " var texts = [GameConfig.bundleIdentifier, GameConfig.channelId2, GameConfig.channelText,"
+         " GameConfig.defaultChannelId, GameConfig.defaultChannelId2, GameConfig.spareText1, GameConfig.spareText2,"
+         " GameConfig.fixedText1, GameConfig.fixedText2, GameConfig.fixedText3, GameConfig.launchText5,"
+         " GameConfig.serverMode, GameConfig.serverModeEx, GameConfig.launchText4, GameConfig.firstResourceRoot,"
+         " GameConfig.launchPath1, GameConfig.launchText2, GameConfig.launchPath2, GameConfig.fixedText4,"
+         " GameConfig.fixedText5, GameConfig.serverListExtra, GameConfig.fixedText6, GameConfig.fixedText7];"
+         " var urls = GameConfig.ResourceUrlList(); var noAsset = 'none';"
+         " try { GameConfig.GetAssetNumber(); } catch (x) { noAsset = String(x); }",
+         "GameConfig.asset == null && GameConfig.number2 === 0 && GameConfig.scriptText === 'x' && !GameConfig.muteLog"
+         " && GameConfig.option1 && GameConfig.localVersionInfo && GameConfig.option2 && GameConfig.listedBuildMode"
+         " && GameConfig.debugOverlayMode === 0 && GameConfig.graphicsMode === 4"
+         " && GameConfig.defaultResourceBase === 'd' && GameConfig.resourceHost === 'rh'"
+         " && GameConfig.connectionTag === 'tag' && GameConfig.resourceFolder === 'rf' && GameConfig.platformId === 1"
+         " && GameConfig.appDisplayName === 'app' && GameConfig.resourceBase === 'rb' && texts.length === 23"
+         " && GameConfig.channelCode >= 0 && GameConfig.flagTrue === true && GameConfig.resourceRoots.Count === 1"
+         " && urls.Count === 1 && GameConfig.launchPath1.indexOf('p1') === 0 && /NullReference/.test(noAsset)"
+         " && GameConfig.VersionNumber('1.2.3') === 1002003 && GameConfig.PlatformName() === GameConfig.PlatformName()"
+         " && GameConfig.IsAssetPlatform4() === false && GameConfig.GetAssetPlatform() === 0"
+         " && typeof GameConfig.AssetPlatformName() === 'string' && GameConfig.GetChannelId() === 'ch'"
+         " && typeof GameConfig.GetChannelId2() === 'string' && typeof GameConfig.GetChannelText() === 'string'"
+         " && GameConfig.GetChannelCode() === 12 && typeof GameConfig.GetClientTag() === 'string'"
+         " && GameConfig.ConnectionTagHasMarker() === false && GameConfig.FirstResourceUrl().indexOf('root') === 0"
+         " && GameConfig.FirstResourceUrlVariant().indexOf('root') === 0 && GameConfig.GetAssetNameSuffix() === ''"
+         " && GameConfig.PrefixedNameSuffix() === '' && typeof GameConfig.ChannelPairText() === 'string'"
+         " && typeof GameConfig.ModeText() === 'string' && typeof GameConfig.ModeKey() === 'string'"
+         " && GameConfig.StoredModeNumber() === 0 && typeof GameConfig.FixedKey() === 'string'"
+         " && typeof GameConfig.KeyText1() === 'string' && typeof GameConfig.KeyText2() === 'string'"},
+        {"VersionFileManager",
+         "var v = new VersionFileManager(); var w = VersionFileManager.Instance; VersionFileManager.scriptText = 'v';"
+         " var answers = []; w.CheckVersion(function () { answers.push('ok'); }, function (t) { answers.push(t); });"
+         " w.LoadFile('no-such-file', function (t) { answers.push('loaded'); }, function (t) { answers.push(t); });"
+         " var stamp = VersionFileManager.StoredStamp('launchinfo.json'); var root = w.ServerRoot('main');"
+         " VersionFileManager.ClearCache();",
+         "v != null && w === VersionFileManager.Instance && VersionFileManager.scriptText === 'v'"
+         " && stamp.length > 0 && root === ''"},
+        {"NoticeStack",
+         "var n = new NoticeStack(); var s = ScriptComponentApi.AddComponent(go, 'NoticeStack'); s.Nothing();"
+         " var none = s.HasNotices(); s.Show('a notice', null, '');",
+         "n != null && none === false"},
+        {"HeatShooter",
+         "var h = new HeatShooter(); var hs = ScriptComponentApi.AddComponent(go, 'HeatShooter'); var fired = 'no';"
+         " try { hs.Fire(); fired = 'yes'; } catch (x) { fired = String(x); }",
+         "h != null && /NullReference/.test(fired)"},
+        {"KeyWalker", "var k = new KeyWalker();", "k != null"},
+        {"LayerNumbers", "var l = new LayerNumbers(); LayerNumbers.layerB = 9;",
+         "l != null && typeof LayerNumbers.layerA === 'number' && LayerNumbers.layerB === 9"},
+        {"AutoDestroy", "var ad = new AutoDestroy();", "ad != null"},
+        {"PersistAcrossScenes", "var pa = new PersistAcrossScenes();", "pa != null"},
+        {"BehaviourGroupToggle",
+         "var byTransform = new BehaviourGroupToggle(go.transform, true);"
+         " var byObject = new BehaviourGroupToggle(go, false); byObject.state = true; byTransform.Refresh();"
+         " byTransform.ClearBehaviours();",
+         "byTransform.state === true && typeof byObject.state === 'boolean'"},
+        {"EffectReplayer",
+         "var er = new EffectReplayer(); var e = ScriptComponentApi.AddComponent(go, 'EffectReplayer'); e.Play();"
+         " e.Finish();",
+         "er != null"},
+        {"IntArrayBody",
+         "var body = new IntArrayBody(); var size = 'none'; try { body.GetSize(); } catch (x) { size = String(x); }",
+         "/NullReference/.test(size)"},
+        {"ConstantSet", "var cs = new ConstantSet();", "cs != null"},
+        {"NetMessage",
+         "var msg = new NetMessage(); msg.InitHeader(5); msg.WriteByte(1); msg.WriteBool(true); msg.WriteInt16(-2);"
+         " msg.WriteUInt16(3); msg.WriteInt32(-4); msg.WriteUInt32(5); msg.WriteFloat(1.5); msg.WriteDouble(2.5);"
+         " msg.WriteString('six'); msg.WriteByteBlock(new ByteBuffer([7, 8])); msg.WriteRawBytes(new ByteBuffer([9]));"
+         " var ints = new System.Collections.Generic.List$1('System.Int32', 0); msg.WriteIntList(ints);"
+         " var words = new System.Collections.Generic.List$1('System.String', 1); words.Add('w'); "
+         "msg.WriteStringList(words);"
+         " var map = new System.Collections.Generic.Dictionary$2('System.String', 'System.String'); map.set_Item('k', "
+         "'v');"
+         " msg.WriteStringMap(map); msg.WriteUnsupported1(null); msg.WriteUnsupported2(null); msg.SetHeader(5);"
+         " msg.WriteMessageHeader(); var packed = msg.Serialize(); var back = new NetMessage(); "
+         "back.ReadHeader(packed);"
+         " var r = [back.ReadByte(), back.ReadBool(), back.ReadInt16(), back.ReadUInt16(), back.ReadInt32(),"
+         " back.ReadUInt32(), back.ReadFloat(), back.ReadDouble(), back.ReadString()];"
+         " var block = back.ReadByteBlock(); back.ReadByte(); var ri = back.ReadIntList(); var rs = "
+         "back.ReadStringList();"
+         " var rm = back.ReadStringMap(); var u1 = back.ReadUnsupported1(); var u2 = back.ReadUnsupported2();"
+         " var rest = back.ReadToEnd();",
+         "back.GetHeader().messageId === 5 && r[0] === 1 && r[1] === true && r[2] === -2 && r[3] === 3 && r[4] === -4"
+         " && r[5] === 5 && r[6] === 1.5 && r[7] === 2.5 && r[8] === 'six' && block.Bytes.length === 2"
+         " && ri.Count === 0 && rs.Count === 1 && rm.get_Item('k') === 'v' && u1 == null && u2 == null"
+         " && rest != null && new HeartbeatMessage() instanceof NetMessage"},
+        {"ZoomCameraRig",
+         "var zr = new ZoomCameraRig(); var z = ScriptComponentApi.AddComponent(go, 'ZoomCameraRig');"
+         " var cam = ScriptComponentApi.AddComponent(go, 'DazazEngine.Camera'); z.cameras = [cam];"
+         " z.rigTransform = go.transform; z.Reset(); z.maxFov = 40; z.minFov = 10; z.spareFactor = 2; z.pinchStep = 0;"
+         " z.lastTouch0 = {x: 1, y: 2}; z.lastTouch1 = {x: 0, y: 0}; z.restFov = 20; z.pinching = false;"
+         " z.pinchEnabled = true; z.pinchBlocked = false; z.maxPinchStep = 0.5; z.minPinchStep = -0.5;"
+         " z.zoomWhileFollowing = true; var target = new DazazEngine.GameObject('target'); made.push(target);"
+         " z.SetFollowTarget(target.transform); z.Follow(); z.Follow(0.5); z.MoveTo({x: 1, y: 2, z: 3});"
+         " z.ApplyFov([cam], false, 25); var fov = cam.fieldOfView; var zt = z.ZoomTo(-1); var zo = z.ZoomOut(-1);"
+         " var zi = z.ZoomIn(-1); var fovIn = cam.fieldOfView; z.ClearFollowTargetTo(30, 1); var fovTo = "
+         "cam.fieldOfView;"
+         " z.ClearFollowTarget(null); var stopped = ZoomCameraRig.StopNamedTimer('ZoomCameraRig.ZoomTo');"
+         " var unknown = ZoomCameraRig.StopNamedTimer('no such timer');"
+         " var closing = ZoomCameraRig.IsPinchClosing({x: 0, y: 0}, {x: 10, y: 0}, {x: 0, y: 0}, {x: 5, y: 0});"
+         " z.SetPendingObject(target); var pending = z.TakePendingObject();",
+         "zr != null && fov === 25 && fovIn === 10 && fovTo === 30 && z.followTarget == null && z.restFov === 30"
+         " && zt == null && zo == null && zi == null && stopped === true && unknown === false && closing === true"
+         " && pending === false"
+         " && z.pendingObject == null && z.maxFov === 40 && z.spareFactor === 2 && z.lastTouch0.y === 2"
+         " && z.rigTransform.position.x === 1 && z.cameras.length === 1 && !z.pinching && !z.zoomWhileFollowing"
+         " && z.pinchEnabled && !z.pinchBlocked && z.maxPinchStep === 0.5 && z.minPinchStep === -0.5"
+         " && z.pinchStep === 0 && z.lastTouch1.x === 0"},
+        {"ZipWorker",
+         "var worker = ZipWorker.Instance; made.push(worker.gameObject); worker.StartWorker(); worker.StopWorker();"
+         " var busy = ZipWorker.HasTasks(); ZipWorker.CompressFile(folder + '/plain.txt', folder + '/one.zip', 6, '');"
+         " var sources = new System.Collections.Generic.List$1('System.String', 1); sources.Add(folder + '/plain.txt');"
+         " ZipWorker.CompressFiles(folder + '/two.zip', sources, 6, '');"
+         " ZipWorker.CompressFolder(folder + '/three.zip', folder + '/in', '*', 6, '');"
+         " var archive = new System.IO.MemoryStream([1, 2, 3]);"
+         " var task = ZipWorker.QueueUnzipFile(folder + '/one.zip', folder + '/out', null, null);"
+         " var stream = ZipWorker.QueueUnzipStream('label', folder + '/out2', archive, null, null);"
+         " var p = worker.progress;",
+         "busy === false && task.source === folder + '/one.zip' && task.destination === folder + '/out'"
+         " && typeof task.done === 'boolean' && typeof task.taskFailed === 'boolean' && task.totalBytes >= 0"
+         " && task.processedBytes >= 0 && task.error == null && stream.source === 'label' && archive.Length === 3"
+         " && typeof p === 'number' && task.extracted !== undefined"},
+        {"VisibilityTracker",
+         "var list = new SceneObjectList(); list.objects = []; var tracker = new VisibilityTracker(list);"
+         " var ids = new System.Collections.Generic.List$1('System.Int32', 1); tracker.Update(ids);",
+         "tracker.states.length === 0 && tracker.becameVisible.Count === 0 && tracker.becameHidden.Count === 0"},
+        {"AssetLoader",
+         "var loader = AssetLoader.Instance; made.push(loader.gameObject); var name = AssetLoader.BundleName('hero', "
+         "2);"
+         " var category = AssetLoader.CategoryOfBundle(name); var urls = new "
+         "System.Collections.Generic.List$1('System.String',"
+         " 0); var statuses = []; loader.Init(urls, function (t) { statuses.push(t); }, function (r) {},"
+         " function (t) { statuses.push(t); }); var registered = loader.RegisterLoadedBundle('solo', null);"
+         " var shader = loader.FindShader('no/such/shader'); var text = AssetLoader.ReadStreamingText('no-such.txt');"
+         " var texture = AssetLoader.LoadStreamingTexture('no-such.png');"
+         " var checkedPackages = loader.CheckPackageVersion(function () {});"
+         " var checkedIndex = loader.CheckIndexVersion(function () {}); loader.instanceTracker = null;"
+         " var list = loader.backgroundList; var direct = loader.LoadAssetFromBundle('solo', 'hero', null);"
+         " var later = loader.LoadAssetAsyncFromBundle('solo', 'hero', null, null, null, 1);"
+         " var whole = loader.LoadBundleAsyncByName('solo', 'hero', null, null, null, 1);"
+         " var dropped = loader.UnloadBundleByName('solo', false); loader.UnloadBundleTreeByName('solo', false, false);"
+         " loader.ScheduleUnload('solo'); loader.CancelScheduledUnload('solo');"
+         " var raw = loader.LoadRawFile('no-such-raw', null, null, 1); var webErrors = [];"
+         " AssetLoader.WebFetch(loader, '', null, function (t) { webErrors.push(t); }, 1, 0);"
+         " AssetLoader.WebRequestFetch(loader, '', null, function (t) { webErrors.push(t); });"
+         " AssetLoader.WebRequestSend(loader, null, null, function (t) { webErrors.push(t); });"
+         " var preloaded = 0; loader.StartPreload(function () { ++preloaded; });"
+         " var updated = 0; loader.StartUpdate(-1, function () { ++updated; }); loader.Shutdown();",
+         "typeof name === 'string' && category === 2 && registered.name === 'solo' && registered.bundle == null"
+         " && registered.dependents == null && registered.holders == null && shader == null && !text"
+         " && texture != null && typeof checkedPackages === 'boolean' && typeof checkedIndex === 'boolean'"
+         " && loader.instanceTracker == null && list == null && direct == null && typeof dropped === 'boolean'"
+         " && webErrors.length === 3 && preloaded + updated >= 0 && loader.index == null"
+         " && loader.remoteVersion == null"},
+        {"BundleIndex",
+         "var index = new BundleIndex(); var entry = new BundleEntry(); entry.name = 'ui/hero'; entry.kind = 10;"
+         " entry.fileRevision = 3; entry.label = 'l'; entry.hash = 'h'; entry.size = 9; entry.inPackage = true;"
+         " entry.preload = true; var at = [entry.FileLocation('/f'), entry.ArchiveLocation('/f'),"
+         " entry.DownloadLocation('/f'), entry.DownloadArchiveLocation('/f'), entry.NamedLocation('/f'),"
+         " entry.PlainLocation('/f')]; index.revision = 7; var none = index.GetEntry('ui/hero');"
+         " var closure = index.DependencyClosure('ui/hero'); var direct = index.DirectDependencies('ui/hero');"
+         " index.ReportCycles(); var bytes = index.ToBytes(true); var back = BundleIndex.Read(bytes, true);"
+         " BundleIndex.Write(index, folder + '/index.zbin', true); var diff = new BundleIndexDiff();"
+         " diff.oldRevision = 1; diff.newRevision = 2;",
+         "none == null && closure.Count === 0 && direct == null && back.revision === 7 && at.length === 6"
+         " && at[5] === '/f/ui/hero' && entry.dependencies.Count === 0 && entry.preload && entry.size === 9"
+         " && index.IndexFileName() === BundleIndex.IndexFileNameOf(7)"
+         " && index.CompressedIndexFileName() === BundleIndex.CompressedIndexFileNameOf(7)"
+         " && BundleIndex.CategoryOfName('plain') === 0 && diff.PatchName() === BundleIndexDiff.PatchNameOf(1, 2)"
+         " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2"},
+        {"VersionInfo",
+         "var version = VersionInfo.FromJson('{\"versionNumber\": 4}'); var json = version.ToJson();"
+         " var file = VersionInfo.FileNameOf(4);",
+         "version.versionNumber === 4 && json.indexOf('4') >= 0 && file.indexOf('4') >= 0 && version.mandatory"
+         " && typeof version.minimumBuild === 'number' && typeof version.packageRevision === 'number'"
+         " && typeof version.indexRevision === 'number' && version.storeAddress == null"
+         " && typeof version.listedBuilds === 'string'"},
+        {"StoragePaths",
+         "var roots = [StoragePaths.RootFolder(), StoragePaths.PersistentRoot(), StoragePaths.PackageFolder(),"
+         " StoragePaths.StagingFolder(), StoragePaths.DownloadFolder(), StoragePaths.InPackageBundleFolder(),"
+         " StoragePaths.InPackageRawFolderUrl(), StoragePaths.StreamingUrl(), StoragePaths.FileUrl('/a/b')];"
+         " var packed = new PackedBundle(); packed.offset = 4;",
+         "roots.length === 9 && roots.every(function (r) { return typeof r === 'string'; })"
+         " && roots[8].indexOf('/a/b') >= 0 && packed.containerFile === '' && packed.offset === 4"},
+        {"LoadedBundle", "var lb = new LoadedBundle('own', null);", "lb.name === 'own' && lb.bundle == null"},
+        {"GraphData",
+         "var data = new Pathfinding.GraphData(); var types = Pathfinding.GraphData.DefaultGraphTypes();"
+         " data.FindGraphTypes(); var grid = data.AddGraph(Pathfinding.GridGraph); var found ="
+         " data.FindGraphOfType(Pathfinding.GridGraph); var all = data.FindGraphsOfType(Pathfinding.GridGraph);"
+         " var made2 = data.CreateGraph('Pathfinding.PointGraph'); data.AddGraph(made2);"
+         " var updatable = data.GetUpdatableGraphs(); var linecast = data.GetLinecastGraphs();",
+         "types.length === 5 && grid != null && found === grid && all.length === 1 && all[0] === grid"
+         " && data.graphs.length >= 2 && updatable.length >= 1 && linecast.length >= 1"},
+        {"PathFollowAgent",
+         "var agent = ScriptComponentApi.AddComponent(go, 'PathFollowAgent'); var points = agent.GetPathPoints();"
+         " agent.SetGraphMode(1); agent.RequestGraphMode(0);"
+         " var shared = PathFollowAgent.GetSharedNearestConstraint();",
+         "points == null || points.Count === 0 ? shared != null : false"},
+        {"NavigationGraph",
+         "var g = new Pathfinding.GraphData().CreateGraph(Pathfinding.GridGraph); var id = "
+         "Pathfinding.UniqueId.NewId();"
+         " g.SetGuid(id); var back = g.GetGuid(); var zero = new Pathfinding.UniqueId();"
+         " var parsed = Pathfinding.UniqueId.Parse(back.ToString()); var pair = new Pathfinding.UniqueId(1, 2);",
+         "Pathfinding.UniqueId.op_Equality(back, id) && Pathfinding.UniqueId.op_Inequality(zero, id)"
+         " && Pathfinding.UniqueId.op_Equality(parsed, id) && back.ToByteArray().length === 16"
+         " && pair.firstHalf === 1 && pair.secondHalf === 2"},
+        {"StopwatchRegistry",
+         "StopwatchRegistry.Start('reach'); var watch = StopwatchRegistry.Get('reach'); watch.Stop(); watch.Reset();"
+         " watch.Start(); watch.Restart(); var fresh = System.Diagnostics.Stopwatch.StartNew();"
+         " var own = new System.Diagnostics.Stopwatch();",
+         "watch.IsRunning && watch.ElapsedTicks >= 0 && watch.ElapsedMilliseconds >= 0 && fresh.IsRunning"
+         " && !own.IsRunning && StopwatchRegistry.Get('never started') == null"},
+        {"CameraSnapshot", "var snap = new CameraSnapshot();", "snap != null"},
+        {"SceneObjectHelpers",
+         "SceneObjectHelpers.SetPositionIfChanged(go.transform, false, {x: 4, y: 5, z: 6});"
+         " SceneObjectHelpers.SetPositionIfChanged(null, true, {x: 1, y: 1, z: 1});",
+         "go.transform.position.x === 4 && go.transform.position.z === 6"},
+        {"GameLog", "var log = new GameLog(); GameLog.ApplyLogFilter(false);", "log != null"},
+        {"UIDebugOverlay",
+         "UIDebugOverlay.EnsureInstance(); var overlay = DazazEngine.GameObject.Find('UIDebugOverlay');"
+         " if (overlay != null) made.push(overlay);",
+         "true"},
+        {"Dictionary`2",
+         "var d = new System.Collections.Generic.Dictionary$2('System.String', 'System.String'); d.set_Item('one', "
+         "'1');",
+         "d.Count === 1 && d.ContainsKey('one') && d.get_Item('one') === '1'"},
+        {"ProceduralMaterial",
+         "var pm = new DazazEngine.ProceduralMaterial(); var pt = new DazazEngine.ProceduralTexture();",
+         "typeof pm.HasProceduralProperty === 'function' && typeof pt.GetProceduralOutputType === 'function'"},
+    };
+    WriteTestFile(temp.path() + "/plain.txt", "a plain text to pack");
+    std::filesystem::create_directories(temp.path() + "/in");
+    WriteTestFile(temp.path() + "/in/inner.txt", "a file in a folder");
+    ASSERT_TRUE(js_script_eval::Eval("var made = [], folder = " + Quoted(temp.path()) + ";"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(js_script_eval::Eval(std::string("var go = new DazazEngine.GameObject('case ") + c.name +
+                                         "'); made.push(go);"))
+            << c.name;
+        ASSERT_TRUE(js_script_eval::Eval(std::string("var failed = ''; try { ") + c.calls +
+                                         " } catch (x) { failed = String(x).split('\\n')[0]; }"))
+            << c.name;
+        EXPECT_EQ("", js_script_eval::Text("failed")) << c.name;
+        if (js_script_eval::Text(c.expect) == "true")
+            continue;
+        // Names the parts of the expectation that do not hold.
+        std::string expect = c.expect, wrong;
+        for (size_t at = 0, next; at != std::string::npos; at = next == std::string::npos ? next : next + 4)
+        {
+            next = expect.find(" && ", at);
+            const std::string part = expect.substr(at, next == std::string::npos ? next : next - at);
+            if (js_script_eval::Text(part) != "true")
+                wrong += " [" + part + "]";
+        }
+        ADD_FAILURE() << c.name << ": does not hold:" << wrong;
+    }
+}
+} // namespace js_script_reach_tests
