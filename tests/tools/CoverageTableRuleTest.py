@@ -13,6 +13,11 @@ evidence, an override whose runs test code's calls account for is run only
 from tests: its calls recorded from tests, or, with no record of it at all,
 the calls tests' lines make to it by name (the tests' own index). The rows
 left without a reason and the reasons entries that match no row are listed.
+A slot whose code has no profile of its own (an implicit destructor, a
+shared pointer's control block) needs the same evidence: a call to it by name
+from code other than a test's, a call without a name from code of its class
+or instantiated for it that non-test code reached, or a non-test call into
+its method in its hierarchy.
 
     python3 CoverageTableRuleTest.py tools/coverage/analyze.py
 
@@ -61,6 +66,15 @@ FUNCTIONS = {
     # lines call them by name: twice, all of H's runs, and once of I's 3.
     "_ZN1H1fEv": (ENGINE, 210, 2, 0),  # H : Base
     "_ZN1I1fEv": (ENGINE, 220, 3, 0),  # I : Base
+    # Destructors reached only through a slot without a profile: Y's and Z's
+    # implicit destructors, and a control block's dispose, which code from
+    # outside the repository calls by name. The engine reaches a template
+    # instantiated for Z by an indirect call, and that made a call without a
+    # name (the one through Z's table).
+    "_ZN2YbD2Ev": (ENGINE, 230, 2, 0),  # Y : Yb
+    "_ZN2ZbD2Ev": (ENGINE, 240, 2, 0),  # Z : Zb
+    "_ZN2CtD2Ev": (ENGINE, 250, 2, 0),  # the control block Cb's object
+    "_Z7destroyI1ZEvPT_": (ENGINE, 260, 2, 0),
     "_Z8testcasev": (TESTS, 1, 1, 0),
 }
 
@@ -93,7 +107,12 @@ TABLES = {
     "_ZTV1X": ["_ZN1X1uEv", "_ZThn8_N1X1uEv"],
     "_ZTV1H": ["_ZN1H1fEv"],
     "_ZTV1I": ["_ZN1I1fEv"],
+    "_ZTV1Y": ["_ZN1YD2Ev"],
+    "_ZTV1Z": ["_ZN1ZD2Ev"],
+    "_ZTV2Cb": ["_ZN2Cb10_M_disposeEv"],
 }
+# What the slots without a profile call.
+UNPROFILED = {"_ZN1YD2Ev": "_ZN2YbD2Ev", "_ZN1ZD2Ev": "_ZN2ZbD2Ev", "_ZN2Cb10_M_disposeEv": "_ZN2CtD2Ev"}
 # thunk -> the override it calls ("_ZThn8_N1N1nEv" -> "_ZN1N1nEv")
 THUNKS = {thunk: "_Z" + thunk[len("_ZThn8_"):] for targets in TABLES.values() for thunk in targets
           if thunk.startswith("_ZThn8_")}
@@ -103,7 +122,7 @@ BASES = {"A": {"4Base": 0}, "B": {"4Base": 0}, "D": {"4Base": 0}, "E": {"4Base":
          "R": {"4Prim": 0, "3Sec": 8}, "N": {"4Prim": 0, "4Sec2": 8}, "J": {"4Sec2": 0},
          "W": {"4Prim": 0, "3Sec": 8}, "V": {"4Prim": 0, "3Sec": 8}, "U": {"4Prim": 0, "4Sec3": 8},
          "T": {"4Prim": 0, "4Sec4": 8}, "S": {"4Prim": 0, "4Sec3": 8}, "X": {"4Prim": 0, "4Sec3": 8},
-         "H": {"4Base": 0}, "I": {"4Base": 0}}
+         "H": {"4Base": 0}, "I": {"4Base": 0}, "Y": {"2Yb": 0}, "Z": {"2Zb": 0}}
 # What the source names: the engine calls u through a Sec3 on line 11, and
 # through a Sec4 in a branch of that line that never ran.
 INDEX = [("R", "c:@S@Sec3@F@u#", "c++-instance-method", ENGINE, "11", "5", "c:@F@engine#", "function", "ref call"),
@@ -120,7 +139,7 @@ INDIRECT = """Counters:
   _Z6enginev:
     Hash: 0x0000000000000001
     Counters: 1
-    Indirect Call Site Count: 6
+    Indirect Call Site Count: 7
     Indirect Target Results:
 \t[  0, _ZN1A1fEv,          3 ] (100.00%)
 \t[  1, _ZN1E1gEv,          2 ] (100.00%)
@@ -128,6 +147,19 @@ INDIRECT = """Counters:
 \t[  3, _ZNK1R1mEv,         5 ] (100.00%)
 \t[  4, _ZN1J1nEv,          6 ] (100.00%)
 \t[  5, ,                  7 ] (100.00%)
+\t[  6, _Z7destroyI1ZEvPT_,  2 ] (100.00%)
+  _Z7destroyI1ZEvPT_:
+    Hash: 0x0000000000000003
+    Counters: 1
+    Indirect Call Site Count: 1
+    Indirect Target Results:
+\t[  0, ,                  2 ] (100.00%)
+  _ZNSt12_M_releaseEv:
+    Hash: 0x0000000000000004
+    Counters: 1
+    Indirect Call Site Count: 1
+    Indirect Target Results:
+\t[  0, _ZN2Cb10_M_disposeEv,  2 ] (100.00%)
   _Z8testcasev:
     Hash: 0x0000000000000002
     Counters: 1
@@ -146,12 +178,13 @@ INDIRECT = """Counters:
 # on its primary line (that call came through Prim's side). N::n counts: the
 # engine called n through Sec2 on J. V's destructor runs only in the suite.
 # U::u counts through Sec3's thunk; T::u does not.
-# S::u and H::f: test code's calls are all their runs.
-LISTED = {"C::f", "D::g", "G::~G", "K::f", "M::m", "V::~V", "T::u", "S::u", "H::f"}
+# S::u and H::f: test code's calls are all their runs. Yb::~Yb: nothing shows
+# a call through Y's table.
+LISTED = {"C::f", "D::g", "G::~G", "K::f", "M::m", "V::~V", "T::u", "S::u", "H::f", "Yb::~Yb"}
 # C::f, D::g, K::f, H::f, and M::m, V::~V, T::u, S::u, which a thunk holds: the
 # older rule counted whatever a thunk holds and never a destructor without a
-# call.
-MOVED = 8
+# call; and Yb::~Yb, which it reached through Y's table.
+MOVED = 9
 # One entry gives C::f its reason, one matches no row.
 REASONS = [("tests", "src/engine.cpp", "C::f", "no caller"), ("never", "src/gone.cpp", "Gone::*", "removed")]
 
@@ -179,6 +212,7 @@ def write_fixture(folder, root):
     rows = [("main", "_Z6enginev", "F")] + [("main", table, "O") for table in TABLES]
     rows += [(table, target, "F") for table, targets in TABLES.items() for target in targets]
     rows += [(thunk, target, "F") for thunk, target in THUNKS.items()]
+    rows += [(slot, target, "F") for slot, target in UNPROFILED.items()]
     rows += [(f"_ZTI1{cls}", f"_ZTI{base}", "O", str(offset)) for cls, bases in BASES.items()
              for base, offset in bases.items()]
     with open(os.path.join(folder, "objects.tsv"), "w") as f:

@@ -390,12 +390,17 @@ class IndirectCalls:
         # has no name for: a system library's function handed a callback's
         # caller, or code the profile holds no name for.
         self.nameless = []
+        self.nameless_callers = set()  # (profile name, key) of those callers
+        # Targets outside the coverage export (code from outside the
+        # repository, such as a shared pointer's control block) that a
+        # caller other than test code called by name.
+        self.outside_targets = set()
         self.records = 0  # target records of non-test callers
 
 
 def read_indirect_targets(path, cov):
     calls = IndirectCalls()
-    caller = None
+    caller = caller_name = None
     caller_is_test = False
     with open(path) as f:
         for line in f:
@@ -403,6 +408,12 @@ def read_indirect_targets(path, cov):
                 caller_name = line.strip()[:-1]
                 caller = cov.by_name.get(caller_name)
                 caller_is_test = caller is None and caller_name in cov.test_names
+            elif line.startswith("\t[") and caller is None and not caller_is_test:
+                # Code from outside the repository (the standard library's
+                # templates): its calls into code outside the export.
+                parts = line.strip()[1:].split("]")[0].split(",")
+                if len(parts) >= 3 and int(parts[-1]) > 0 and parts[1].strip() not in cov.by_name:
+                    calls.outside_targets.add(parts[1].strip())
             elif line.startswith("\t[") and (caller is not None or caller_is_test):
                 # "\t[  0, _ZN3Foo3barEv,         12 ] (100.00%)"
                 parts = line.strip()[1:].split("]")[0].split(",")
@@ -417,6 +428,9 @@ def read_indirect_targets(path, cov):
                 calls.records += 1
                 if not target_name:
                     calls.nameless.append((caller, int(parts[0]), int(parts[-1])))
+                    calls.nameless_callers.add((caller_name, caller))
+                elif target is None:
+                    calls.outside_targets.add(target_name)
                 elif target is not None and target != caller:
                     calls.reached[target].add(caller)
     return calls
@@ -435,6 +449,7 @@ class Hierarchy:
         self.tables = set()
         self.bases = defaultdict(set)
         self.thunk_target = {}  # thunk -> the function key it adjusts `this` for
+        self.thunk_outside = {}  # thunk -> the function outside the export it adjusts `this` for
         for src, dsts in edges.items():
             kind = src.split(":")[-1][:4]
             if kind == "_ZTV":
@@ -454,6 +469,8 @@ class Hierarchy:
                 targets = [cov.by_name[d] for d in dsts if d in cov.by_name]
                 if len(targets) == 1:
                     self.thunk_target[src] = targets[0]
+                elif not targets and len(dsts) == 1:
+                    self.thunk_outside[src] = dsts[0]
         # The primary base: the one at offset 0 that has a table (an empty
         # base may share the offset).
         self.primary = {}
@@ -536,8 +553,11 @@ class Hierarchy:
         """Whether a non-test indirect call went to fn's method in a class of
         fn's own hierarchy: the targets of non-test call sites (indirect)
         with fn's slot, held by a table of a class related to fn's."""
-        slot = self.slot(fn)
-        mine = self.classes_of.get(fn.key, ())
+        return self.dispatched_within_slot(self.slot(fn), self.classes_of.get(fn.key, ()), indirect)
+
+    def dispatched_within_slot(self, slot, mine, indirect):
+        """Whether a non-test indirect call went to a method of the slot in
+        a class related to one of the classes mine."""
         for target in self._targets_by_slot(indirect).get(slot, ()):
             for theirs in self.classes_of.get(target, ()):
                 if any(self.related(cls, theirs, slot) for cls in mine):
@@ -569,6 +589,10 @@ class Analysis:
         self.reached_tables = self.follow_tables(refs)
         self.hierarchy = Hierarchy(cov, self.edges, objects[2])
         self.named_at_nameless = self.methods_named_at_nameless(refs, calls.nameless)
+        self.outside_targets = calls.outside_targets
+        self.nameless_callers = calls.nameless_callers
+        self._nameless_for = {}
+        self.unprofiled_slots = self.slots_without_profile()
         self.object_reach = self.walk_objects()
         # What the walk reached by the name match alone of an override held
         # in a table (a non-test indirect call into any method of its name
@@ -613,6 +637,55 @@ class Analysis:
                 if method is not None:
                     out.add(method)
         return out
+
+    def slots_without_profile(self):
+        """Name -> (method name, parameters) of the functions virtual tables
+        and thunks hold that have no profile of their own in the export: an
+        implicit destructor, a shared pointer's control block."""
+        names = set(self.hierarchy.thunk_outside.values())
+        for src, dsts in self.edges.items():
+            if VIRTUAL_TABLE.match(src.split(":")[-1]):
+                names.update(d for d in dsts if d not in self.cov.by_name and d != PURE_VIRTUAL
+                             and not THUNK.match(d.split(":")[-1]) and not VIRTUAL_TABLE.match(d.split(":")[-1]))
+        names = sorted(names)
+        if not names:
+            return {}
+        out = subprocess.run(["llvm-cxxfilt-14"], input="\n".join(plain_name(n) for n in names) + "\n",
+                             capture_output=True, text=True, check=True).stdout.split("\n")
+        slots = {}
+        for name, demangled in zip(names, out):
+            demangled = demangled.strip().replace("(anonymous namespace)", "{anon}")
+            display = strip_parameters(demangled)
+            if display == demangled and not demangled.startswith("_Z"):
+                # No parameter list: data, not a function.
+                continue
+            method = method_name(display)
+            slots[name] = (method, "" if method == "~" else demangled[len(display):])
+        return slots
+
+    def nameless_for(self, cls):
+        """Whether a non-test function that non-test code reached, a method
+        of class cls or of a base of it (a `delete this`) or a template
+        instantiated first for cls (one that destroys a T), made an indirect
+        call to a target without a name: a call through a table to a
+        destructor that has no profile of its own is one."""
+        answer = self._nameless_for.get(cls)
+        if answer is None:
+            scopes = set()
+            for c in self.hierarchy.ancestors(cls):
+                name = c.rpartition(":")[2]
+                name = name[1:-1] if name.startswith("N") and name.endswith("E") else name
+                scopes.update(("_ZN" + name, "_ZNK" + name))
+            argument = "I" + cls.rpartition(":")[2]
+            answer = False
+            for caller, key in self.nameless_callers:
+                caller = plain_name(caller)
+                if (caller.startswith(tuple(scopes)) or argument in caller) and \
+                        self.reached_in_source(self.cov.functions[key]) is not None:
+                    answer = True
+                    break
+            self._nameless_for[cls] = answer
+        return answer
 
     def naming(self, fn):
         """The non-test references that name fn."""
@@ -694,12 +767,34 @@ class Analysis:
                 decided[fn.key] = answer
             return answer
 
+        def through_unprofiled(name, table):
+            # A slot whose code has no profile of its own (an implicit
+            # destructor, a shared pointer's control block): the evidence
+            # an override needs, as far as a function without a profile
+            # shows it. A call by name from code other than a test's; for a
+            # destructor, a call without a name from the class's own code or
+            # code instantiated for it; a non-test call into the method in a
+            # class of its hierarchy.
+            if rule == "name":
+                return True
+            slot = self.unprofiled_slots.get(name)
+            if slot is None:
+                return True  # data a table holds
+            cls = hierarchy.class_of(table)
+            answer = decided.get((name, cls))
+            if answer is None:
+                answer = (name in self.outside_targets or (slot[0] == "~" and self.nameless_for(cls))
+                          or hierarchy.dispatched_within_slot(slot, (cls,), self.indirect))
+                decided[(name, cls)] = answer
+            return answer
+
         def through_thunk(thunk, table):
             if rule != "evidence":
                 return True
             key = hierarchy.thunk_target.get(thunk)
             if key is None:
-                return True  # a thunk into code outside the profiles
+                outside = hierarchy.thunk_outside.get(thunk)
+                return outside is None or through_unprofiled(outside, table)
             cls = hierarchy.class_of(table)
             answer = decided.get((key, cls))
             if answer is None:
@@ -745,6 +840,9 @@ class Analysis:
                     if target is None:
                         if in_table and THUNK.match(dst.split(":")[-1]) and not through_thunk(dst, node):
                             seen.discard(dst)  # another table may hold it
+                            continue
+                        if in_table and not THUNK.match(dst.split(":")[-1]) and not through_unprofiled(dst, node):
+                            seen.discard(dst)
                             continue
                         if dst not in cov.test_names:
                             stack.append(dst)

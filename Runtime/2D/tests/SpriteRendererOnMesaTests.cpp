@@ -20,6 +20,8 @@
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -241,8 +243,8 @@ TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABill
     Object::Delete(second);
     Object::Delete(asset);
 }
-// A sprite's render node, from the camera's node preparation and from the
-// single-renderer draw alike, carries no light- or reflection-probe use
+// A sprite's render node, from the camera's node preparation, the
+// single-renderer draw and a command buffer's DrawRenderer alike, carries no light- or reflection-probe use
 // whatever its renderer's own settings: sprites are drawn without probes.
 TEST_F(SpriteRendererOnMesa, SpriteNodesCarryNoProbeUse)
 {
@@ -264,17 +266,44 @@ TEST_F(SpriteRendererOnMesa, SpriteNodesCarryNoProbeUse)
 
     RendererScene& scene = *GetRendererScene();
     GetRendererTransformUpdater().UpdateAll(&scene);
+    enum Road
+    {
+        kPrepared,
+        kSingle,
+        kCommandBuffer
+    };
     const struct
     {
-        const char* road;
-        bool prepared;
-    } roads[] = {{"camera preparation", true}, {"single renderer", false}};
+        const char* name;
+        Road road;
+    } roads[] = {{"camera preparation", kPrepared},
+                 {"single renderer", kSingle},
+                 {"command buffer's DrawRenderer", kCommandBuffer}};
     for (const auto& r : roads)
     {
-        SCOPED_TRACE(r.road);
+        SCOPED_TRACE(r.name);
         RenderNodeQueue queue;
         int index = -1;
-        if (r.prepared)
+        if (r.road == kCommandBuffer)
+        {
+            // The buffer draws the renderer alone, its node appended to the
+            // queue given.
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+            command_stream_writer::StreamWriter w;
+            w.Command(kRenderCommandDrawRenderer)
+                .Put(SInt32(native->GetInstanceID()))
+                .Put(SInt32(material->GetInstanceID()))
+                .Put(SInt16(0))
+                .Put(SInt16(-1));
+            w.WriteTo(*buffer, 1);
+            RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+            buffer->CleanupAfterExecute();
+            buffer->Release();
+            ASSERT_EQ(1, queue.nodeCount);
+            EXPECT_EQ(native->GetInstanceID(), queue.nodes[0].rendererInstanceID);
+            index = 0;
+        }
+        else if (r.road == kPrepared)
         {
             int visible[] = {native->GetSceneHandle()};
             RenderNodeVisibleLists lists;

@@ -16,6 +16,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -126,6 +128,36 @@ TEST_F(ParticleSystemOnMesa, EachParticleShowsItsColourAtItsProjectedCentreOverT
         EXPECT_NEAR(49, pixel[0], 2) << world.x << ", " << world.y;
     }
     EXPECT_EQ(1, p.refCount.load()) << "the geometry job let go of the store";
+
+    // A camera's event buffer draws the renderer alone again through its
+    // DrawRenderer command, in the command's flat blue material.
+    Shader* flatShader = nullptr;
+    Material* blue = nullptr;
+    mesa_rendering::TempFilePath flatFile{"dazaz-particles-on-mesa-flat"};
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(flatFile.path(), ColorRGBA(0, 0, 1, 1), &flatShader, &blue));
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    command_stream_writer::StreamWriter w;
+    w.Command(kRenderCommandDrawRenderer)
+        .Put(SInt32(renderer->GetInstanceID()))
+        .Put(SInt32(blue->GetInstanceID()))
+        .Put(SInt16(0))
+        .Put(SInt16(-1));
+    w.WriteTo(*buffer, 1);
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+    const std::vector<UInt8> again = mesa_frame_test::RenderManagerFrame(*gles, kSize);
+    camera->GetRenderEventCommandBuffers().RemoveAll();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vector3f screen = camera->WorldToScreenPoint(centres[i]);
+        const UInt8* pixel = mesa_rendering::PixelAt(again, kSize, int(screen.x), int(screen.y));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(c == 2 ? 255 : 0, pixel[c], 2) << "particle " << i << " channel " << c << " drawn again";
+    }
+    Object::Delete(blue);
+    Object::Delete(flatShader);
 }
 
 // A unit cube of 24 vertices (four per face) around the origin.

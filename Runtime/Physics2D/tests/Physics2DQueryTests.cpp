@@ -88,6 +88,42 @@ TEST_F(Physics2DQueryTest, ARayStartingInsideAColliderReportsItFirstOnlyWhenStar
     }
 }
 
+TEST_F(Physics2DQueryTest, RaysAndPointsMeetCirclesEdgesAndCapsulesByTheirOwnShapes)
+{
+    // One collider of each round kind on a row of its own, 5 to the right of
+    // where the row's ray starts; each ray meets the near side of its shape.
+    CircleCollider2D* circle = AddCircle("circle", Vector3f(5, 0, 0), 1.0f);
+    EdgeCollider2D* edge = Add<EdgeCollider2D>(*MakeObject("edge", Vector3f(5, 10, 0)));
+    const Vector2f ends[] = {Vector2f(0, -1), Vector2f(0, 1)};
+    ASSERT_TRUE(edge->SetPoints(ends, 2));
+    edge->SetEdgeRadius(0.25f);
+    CapsuleCollider2D* capsule = Add<CapsuleCollider2D>(*MakeObject("capsule", Vector3f(5, 20, 0)));
+    capsule->SetDirection(kCapsuleVertical2D);
+    capsule->SetSize(Vector2f(1, 2));
+    const struct
+    {
+        const char* what;
+        Collider2D* collider;
+        float row, nearX;
+        Vector2f inside, outside;
+    } cases[] = {
+        {"circle", circle, 0, 4.0f, Vector2f(5.6f, 0.6f), Vector2f(5.8f, 0.8f)},
+        {"edge", edge, 10, 4.75f, Vector2f(5.2f, 10.9f), Vector2f(5.3f, 10)},
+        {"capsule", capsule, 20, 4.5f, Vector2f(5.3f, 20.8f), Vector2f(5.45f, 20.95f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RaycastHit2DList hits = Hits();
+        ASSERT_EQ(1, Manager().Raycast(Vector2f(0, c.row), Vector2f(1, 0), filter, nullptr, 0, hits, 20.0f));
+        EXPECT_EQ(c.collider, hits[0].collider);
+        EXPECT_NEAR(c.nearX, hits[0].point.x, 1e-3f);
+        EXPECT_NEAR(-1.0f, hits[0].normal.x, 1e-4f);
+        EXPECT_EQ(c.collider, Manager().OverlapPoint(c.inside, filter, nullptr));
+        EXPECT_EQ(nullptr, Manager().OverlapPoint(c.outside, filter, nullptr));
+    }
+}
+
 TEST_F(Physics2DQueryTest, TwoShapesOfOneColliderOnARayGiveOneHitTheNearerOne)
 {
     GameObject* go = MakeObject("zigzag", Vector3f(0, 0, 0));

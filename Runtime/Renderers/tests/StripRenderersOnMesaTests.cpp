@@ -10,6 +10,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineRenderer.h"
@@ -142,6 +144,81 @@ TEST_F(StripRenderersOnMesa, LineFollowsItsGradientAndTrailCoversThePathOfTheLas
     const UInt8* ahead = Pixel(read, camera->WorldToScreenPoint(Vector3f(1.9f, -0.8f, 5)));
     EXPECT_NEAR(49, ahead[0], 2);
 }
+// A camera's event buffer draws one renderer at a time: its DrawRenderer
+// commands flatten the line and the trail again, over what the camera drew,
+// in the flat colour of the command's material.
+TEST_F(StripRenderersOnMesa, ACameraEventBufferDrawsTheLineAndTheTrailAgainInItsMaterial)
+{
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+
+    GameObject* lineObject = scene_test::MakeGameObject("Line");
+    LineRenderer* line = CreateObject<LineRenderer>();
+    line->Reset();
+    lineObject->AddComponentInternal(line);
+    line->SetMaterialCount(1);
+    line->SetMaterial(material->GetInstanceID(), 0);
+    const Vector3f points[2] = {Vector3f(-1.5f, 0.8f, 5), Vector3f(1.5f, 0.8f, 5)};
+    line->SetPositionCount(2);
+    line->SetPositions(points, 2);
+    line->GetWritableParameters().widthMultiplier = 0.3f;
+
+    GameObject* mover = scene_test::MakeGameObject("Mover");
+    Transform* moverTransform = mover->GetTransform();
+    TrailRenderer* trail = CreateObject<TrailRenderer>();
+    trail->Reset();
+    mover->AddComponentInternal(trail);
+    trail->SetMaterialCount(1);
+    trail->SetMaterial(material->GetInstanceID(), 0);
+    trail->GetWritableParameters().widthMultiplier = 0.3f;
+
+    Shader* flatShader = nullptr;
+    Material* blue = nullptr;
+    mesa_rendering::TempFilePath flatFile{"dazaz-strip-renderers-flat"};
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(flatFile.path(), ColorRGBA(0, 0, 1, 1), &flatShader, &blue));
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    command_stream_writer::StreamWriter w;
+    for (const Renderer* renderer : {static_cast<Renderer*>(line), static_cast<Renderer*>(trail)})
+        w.Command(kRenderCommandDrawRenderer)
+            .Put(SInt32(renderer->GetInstanceID()))
+            .Put(SInt32(blue->GetInstanceID()))
+            .Put(SInt16(0))
+            .Put(SInt16(-1));
+    w.WriteTo(*buffer, 2);
+
+    LogCapture log;
+    std::vector<UInt8> read;
+    for (int frame = 0; frame <= 4; ++frame)
+    {
+        // The buffer joins for the last frame only.
+        if (frame == 4)
+            camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+        moverTransform->SetPosition(Vector3f(-1.5f + 0.5f * float(frame), -0.8f, 5));
+        read = RenderFrame();
+    }
+    camera->GetRenderEventCommandBuffers().RemoveAll();
+    buffer->Release();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // The line and the path the trail covered are blue; beside them stays
+    // the background.
+    for (const Vector3f& world :
+         {Vector3f(-1.0f, 0.8f, 5), Vector3f(1.0f, 0.8f, 5), Vector3f(-1.2f, -0.8f, 5), Vector3f(0.2f, -0.8f, 5)})
+    {
+        const UInt8* p = Pixel(read, camera->WorldToScreenPoint(world));
+        EXPECT_NEAR(0, p[0], 2) << world.x << "," << world.y;
+        EXPECT_NEAR(0, p[1], 2) << world.x << "," << world.y;
+        EXPECT_NEAR(255, p[2], 2) << world.x << "," << world.y;
+    }
+    EXPECT_NEAR(49, Pixel(read, camera->WorldToScreenPoint(Vector3f(0, 0, 5)))[0], 2);
+    Object::Delete(blue);
+    Object::Delete(flatShader);
+}
+
 // Under memory pressure a frame's geometry job blocks may not be had: the
 // lines and trails of that frame draw nothing (the allocator reports it)
 // rather than a vertex chunk written for an earlier frame.

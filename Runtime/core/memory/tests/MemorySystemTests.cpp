@@ -236,6 +236,23 @@ TEST_F(MemorySystemTest, BlocksMayBeFreedOrResizedUnderAnotherRegularLabel)
     EXPECT_EQ(nullptr, ReallocateWithLabel(now, 0, 16, kMemString));
     EXPECT_FALSE(defaultAllocator->Contains(now));
 
+    // Temporary blocks, the thread's stack and the job allocator's, move
+    // over with their bytes too: their allocators tell how many there are.
+    for (MemoryLabel from : {kMemTempAlloc, kMemTempJobAlloc})
+    {
+        SCOPED_TRACE(from);
+        UInt8* temp = static_cast<UInt8*>(AllocateWithLabel(48, 16, from));
+        ASSERT_NE(nullptr, temp);
+        for (int i = 0; i < 48; ++i)
+            temp[i] = static_cast<UInt8>(i + 1);
+        UInt8* kept = static_cast<UInt8*>(ReallocateWithLabel(temp, 4096, 16, kMemString));
+        ASSERT_NE(nullptr, kept);
+        EXPECT_TRUE(defaultAllocator->Contains(kept));
+        for (int i = 0; i < 48; ++i)
+            ASSERT_EQ(i + 1, kept[i]);
+        FreeWithLabel(kept, kMemString);
+    }
+
     void* fresh = ReallocateWithLabel(nullptr, 32, 16, kMemBaseObject);
     EXPECT_STREQ("ALLOC_GAMEOBJECT", OwnerName(fresh).c_str());
     FreeWithLabelNoThrow(fresh, kMemBaseObject);
@@ -704,6 +721,35 @@ TEST(MemorySystemStartUp, DebugAllocatorOptionServesEveryLabel)
                         fprintf(stderr, "label %d not freed by the debug allocator\n", label);
                         served = false;
                     }
+                }
+                // A block that grows moves within the debug allocator with its bytes.
+                UInt8* grown = static_cast<UInt8*>(AllocateWithLabel(32, 16, kMemDefault));
+                for (int i = 0; i < 32; ++i)
+                    grown[i] = static_cast<UInt8>(i + 7);
+                grown = static_cast<UInt8*>(ReallocateWithLabel(grown, 8192, 16, kMemDefault));
+                bool moved = grown != nullptr && debug->Contains(grown);
+                for (int i = 0; moved && i < 32; ++i)
+                    moved = grown[i] == static_cast<UInt8>(i + 7);
+                if (!moved)
+                {
+                    fprintf(stderr, "a grown block lost its bytes or left the debug allocator\n");
+                    return false;
+                }
+                FreeWithLabel(grown, kMemDefault);
+                // After shut-down a block the retired debug allocator made
+                // moves to the fallback allocator with as many bytes as it had.
+                UInt8* late = static_cast<UInt8*>(AllocateWithLabel(48, 16, kMemDefault));
+                memset(late, 0x3C, 48);
+                system.FrameMaintenance(true);
+                MemoryThreadCleanup();
+                late = static_cast<UInt8*>(ReallocateWithLabel(late, 256, 16, kMemDefault));
+                const bool kept = late != nullptr && !system.IsActive() &&
+                                  system.GetFallbackAllocator()->Contains(late) && late[47] == 0x3C;
+                FreeWithLabel(late, kMemDefault);
+                if (!kept)
+                {
+                    fprintf(stderr, "a late resize did not move the debug block with its bytes\n");
+                    return false;
                 }
                 if (!served)
                     fprintf(stderr, "temporary memory must come from the debug allocator\n");
