@@ -129,18 +129,23 @@ GraphicsCaps& GetGraphicsCaps()
     return gCaps;
 }
 
-void SetSampleCountMasksUpTo(GraphicsCaps& caps, int maxSamples)
+void SetSampleCountMasks(GraphicsCaps& caps, int mask)
 {
-    int mask = 0;
-    for (int samples : {2, 4, 8})
-        if (samples <= maxSamples)
-            mask |= 1 << samples;
     for (int& m : caps.supportedSampleCountMasks0)
         m = mask;
     for (int& m : caps.supportedSampleCountMasks1)
         m = mask;
     for (int& m : caps.supportedSampleCountMasks2)
         m = mask;
+}
+
+void SetSampleCountMasksUpTo(GraphicsCaps& caps, int maxSamples)
+{
+    int mask = 0;
+    for (int samples : {2, 4, 8})
+        if (samples <= maxSamples)
+            mask |= 1 << samples;
+    SetSampleCountMasks(caps, mask);
 }
 
 void ResetGraphicsCaps()

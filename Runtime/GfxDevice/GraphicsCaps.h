@@ -184,8 +184,11 @@ int GetPhysicalMemoryMB();
 // message to show. 'linearColorSpace': the project renders in linear space.
 core::string CheckGraphicsRequirements(const GraphicsCaps& caps, int renderer, bool linearColorSpace);
 
+// One sample-count mask (bit n for n samples) in every colour format's and
+// depth format's table.
+void SetSampleCountMasks(GraphicsCaps& caps, int mask);
 // For a device that tells only its largest sample count: bit n for each n of
-// 2, 4 and 8 up to it, in every colour format's and depth format's table.
+// 2, 4 and 8 up to it.
 void SetSampleCountMasksUpTo(GraphicsCaps& caps, int maxSamples);
 
 GraphicsCaps& GetGraphicsCaps();

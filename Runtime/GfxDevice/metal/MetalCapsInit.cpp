@@ -91,12 +91,7 @@ void InitMetalCaps(GraphicsCaps& caps, const mtl::Device& device)
     for (int samples : {2, 4, 8})
         if (!device.respondsToSupportsTextureSampleCount() || device.supportsTextureSampleCount(UInt32(samples)))
             mask |= 1 << samples;
-    for (int& m : caps.supportedSampleCountMasks0)
-        m = mask;
-    for (int& m : caps.supportedSampleCountMasks1)
-        m = mask;
-    for (int& m : caps.supportedSampleCountMasks2)
-        m = mask;
+    SetSampleCountMasks(caps, mask);
 
     GfxShellServices& shell = GetGfxShellServices();
     caps.metal.metalFeatureSet3v2 = featureSet7 ? 1 : 0;
