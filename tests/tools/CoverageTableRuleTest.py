@@ -185,8 +185,10 @@ LISTED = {"C::f", "D::g", "G::~G", "K::f", "M::m", "V::~V", "T::u", "S::u", "H::
 # older rule counted whatever a thunk holds and never a destructor without a
 # call; and Yb::~Yb, which it reached through Y's table.
 MOVED = 9
-# One entry gives C::f its reason, one matches no row.
-REASONS = [("tests", "src/engine.cpp", "C::f", "no caller"), ("never", "src/gone.cpp", "Gone::*", "removed")]
+# One entry gives C::f its reason, one matches no row, and one matches no row
+# but is for a function whose runs depend on timing.
+REASONS = [("tests", "src/engine.cpp", "C::f", "no caller"), ("never", "src/gone.cpp", "Gone::*", "removed"),
+           ("never?", "src/engine.cpp", "Racy::f", "runs only when a race is lost")]
 
 
 def export(root, run):

@@ -911,7 +911,9 @@ class Reasons:
     tools/coverage/reasons/*.tsv (list, file, function, reason). `list` is
     `never`, `tests` or `*`; `file` and `function` match a row's path and
     name exactly, or with `*` standing for any text (a whole file or class
-    left for one reason). The first entry that matches gives the reason."""
+    left for one reason). The first entry that matches gives the reason. A
+    list ending in `?` (`never?`) is for a function whose runs depend on
+    thread timing: its entry matching no row is not reported."""
 
     def __init__(self, folder):
         self.entries = []
@@ -920,10 +922,12 @@ class Reasons:
                 for n, row in enumerate(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE), 1):
                     if not row or row[0].startswith("#") or row[0] == "list":
                         continue
-                    if len(row) != 4 or row[0] not in ("never", "tests", "*") or not row[3].strip():
-                        sys.exit(f"{path}:{n}: want list, file, function, reason (list never, tests or *)")
-                    self.entries.append([row[0], self._pattern(row[1]), self._pattern(row[2]), row[3].strip(),
-                                         f"{os.path.relpath(path)}:{n}", 0, row[:3]])
+                    which = row[0].removesuffix("?") if row else ""
+                    if len(row) != 4 or which not in ("never", "tests", "*") or not row[3].strip():
+                        sys.exit(f"{path}:{n}: want list, file, function, reason (list never, tests or *, "
+                                 "with ? where timing decides whether it runs)")
+                    self.entries.append([which, self._pattern(row[1]), self._pattern(row[2]), row[3].strip(),
+                                         f"{os.path.relpath(path)}:{n}", 0, row[:3], row[0].endswith("?")])
 
     @staticmethod
     def _pattern(text):
@@ -938,7 +942,7 @@ class Reasons:
 
     def unused(self):
         """(where, list, file, function) of the entries that matched no row."""
-        return [[e[4]] + e[6] for e in self.entries if e[5] == 0]
+        return [[e[4]] + e[6] for e in self.entries if e[5] == 0 and not e[7]]
 
 
 def write_tsv(path, header, rows):

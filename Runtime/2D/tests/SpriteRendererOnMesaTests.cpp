@@ -290,11 +290,7 @@ TEST_F(SpriteRendererOnMesa, SpriteNodesCarryNoProbeUse)
             // queue given.
             RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
             command_stream_writer::StreamWriter w;
-            w.Command(kRenderCommandDrawRenderer)
-                .Put(SInt32(native->GetInstanceID()))
-                .Put(SInt32(material->GetInstanceID()))
-                .Put(SInt16(0))
-                .Put(SInt16(-1));
+            w.DrawRenderer(native->GetInstanceID(), material->GetInstanceID());
             w.WriteTo(*buffer, 1);
             RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
             buffer->CleanupAfterExecute();

@@ -32,6 +32,12 @@ public:
         std::memcpy(bytes.data() + at, &value, sizeof(T));
         return *this;
     }
+    // A DrawRenderer command: renderer and material by id, the sub-mesh and
+    // the pass (-1: every pass).
+    StreamWriter& DrawRenderer(InstanceID renderer, InstanceID material, SInt16 subMesh = 0, SInt16 pass = -1)
+    {
+        return Command(kRenderCommandDrawRenderer).Put(SInt32(renderer)).Put(SInt32(material)).Put(subMesh).Put(pass);
+    }
     StreamWriter& Zeros(size_t count)
     {
         bytes.resize(bytes.size() + count, 0);

@@ -16,8 +16,6 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
-#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -136,16 +134,7 @@ TEST_F(ParticleSystemOnMesa, EachParticleShowsItsColourAtItsProjectedCentreOverT
     mesa_rendering::TempFilePath flatFile{"dazaz-particles-on-mesa-flat"};
     ASSERT_NO_FATAL_FAILURE(
         mesa_frame_test::LoadFlatColourMaterial(flatFile.path(), ColorRGBA(0, 0, 1, 1), &flatShader, &blue));
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    command_stream_writer::StreamWriter w;
-    w.Command(kRenderCommandDrawRenderer)
-        .Put(SInt32(renderer->GetInstanceID()))
-        .Put(SInt32(blue->GetInstanceID()))
-        .Put(SInt16(0))
-        .Put(SInt16(-1));
-    w.WriteTo(*buffer, 1);
-    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
-    buffer->Release();
+    mesa_frame_test::AddDrawRendererBuffer(*camera, {renderer->GetInstanceID()}, *blue);
     const std::vector<UInt8> again = mesa_frame_test::RenderManagerFrame(*gles, kSize);
     camera->GetRenderEventCommandBuffers().RemoveAll();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();

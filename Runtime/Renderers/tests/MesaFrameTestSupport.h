@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -95,6 +98,19 @@ inline std::vector<UInt8> RenderManagerFrame(GfxDeviceGLES& gles, int size)
     std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(gles, size, size);
     gles.EndFrame();
     return read;
+}
+
+// A camera event buffer, after everything the camera draws, that draws the
+// renderers (by id) again in material through DrawRenderer commands.
+inline void AddDrawRendererBuffer(Camera& camera, std::initializer_list<InstanceID> renderers, const Material& material)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    command_stream_writer::StreamWriter w;
+    for (InstanceID renderer : renderers)
+        w.DrawRenderer(renderer, material.GetInstanceID());
+    w.WriteTo(*buffer, int(renderers.size()));
+    camera.GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
 }
 
 // A material of one colour over the stored placed flat-colour program, its

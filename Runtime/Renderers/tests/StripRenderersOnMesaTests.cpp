@@ -10,8 +10,6 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
-#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineRenderer.h"
@@ -56,6 +54,27 @@ protected:
     }
 
     std::vector<UInt8> RenderFrame() { return mesa_frame_test::RenderManagerFrame(*gles, kSize); }
+    Camera* MakeSolidCamera()
+    {
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        return camera;
+    }
+    // A line through the points in the vertex-colour material.
+    LineRenderer* MakeLine(const Vector3f* points, int count)
+    {
+        LineRenderer* line = CreateObject<LineRenderer>();
+        line->Reset();
+        scene_test::MakeGameObject("Line")->AddComponentInternal(line);
+        line->SetMaterialCount(1);
+        line->SetMaterial(material->GetInstanceID(), 0);
+        line->SetPositionCount(count);
+        line->SetPositions(points, count);
+        return line;
+    }
 
     static const UInt8* Pixel(const std::vector<UInt8>& read, const Vector3f& screen)
     {
@@ -70,22 +89,11 @@ protected:
 
 TEST_F(StripRenderersOnMesa, LineFollowsItsGradientAndTrailCoversThePathOfTheLastFrames)
 {
-    GameObject* eye = scene_test::MakeGameObject("Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
+    Camera* camera = MakeSolidCamera();
 
     // A three-point line 5 in front of the camera, white to red.
-    GameObject* lineObject = scene_test::MakeGameObject("Line");
-    LineRenderer* line = CreateObject<LineRenderer>();
-    line->Reset();
-    lineObject->AddComponentInternal(line);
-    line->SetMaterialCount(1);
-    line->SetMaterial(material->GetInstanceID(), 0);
     const Vector3f points[3] = {Vector3f(-1.5f, 0.8f, 5), Vector3f(0, 0.8f, 5), Vector3f(1.5f, 0.8f, 5)};
-    line->SetPositionCount(3);
-    line->SetPositions(points, 3);
+    LineRenderer* line = MakeLine(points, 3);
     LineParameters& parameters = line->GetWritableParameters();
     parameters.widthMultiplier = 0.3f;
     const Gradient::ColorKey colors[2] = {{ColorRGBA(1, 1, 1, 1), 0.0f}, {ColorRGBA(1, 0, 0, 1), 1.0f}};
@@ -149,21 +157,9 @@ TEST_F(StripRenderersOnMesa, LineFollowsItsGradientAndTrailCoversThePathOfTheLas
 // in the flat colour of the command's material.
 TEST_F(StripRenderersOnMesa, ACameraEventBufferDrawsTheLineAndTheTrailAgainInItsMaterial)
 {
-    GameObject* eye = scene_test::MakeGameObject("Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-
-    GameObject* lineObject = scene_test::MakeGameObject("Line");
-    LineRenderer* line = CreateObject<LineRenderer>();
-    line->Reset();
-    lineObject->AddComponentInternal(line);
-    line->SetMaterialCount(1);
-    line->SetMaterial(material->GetInstanceID(), 0);
+    Camera* camera = MakeSolidCamera();
     const Vector3f points[2] = {Vector3f(-1.5f, 0.8f, 5), Vector3f(1.5f, 0.8f, 5)};
-    line->SetPositionCount(2);
-    line->SetPositions(points, 2);
+    LineRenderer* line = MakeLine(points, 2);
     line->GetWritableParameters().widthMultiplier = 0.3f;
 
     GameObject* mover = scene_test::MakeGameObject("Mover");
@@ -180,28 +176,17 @@ TEST_F(StripRenderersOnMesa, ACameraEventBufferDrawsTheLineAndTheTrailAgainInIts
     mesa_rendering::TempFilePath flatFile{"dazaz-strip-renderers-flat"};
     ASSERT_NO_FATAL_FAILURE(
         mesa_frame_test::LoadFlatColourMaterial(flatFile.path(), ColorRGBA(0, 0, 1, 1), &flatShader, &blue));
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    command_stream_writer::StreamWriter w;
-    for (const Renderer* renderer : {static_cast<Renderer*>(line), static_cast<Renderer*>(trail)})
-        w.Command(kRenderCommandDrawRenderer)
-            .Put(SInt32(renderer->GetInstanceID()))
-            .Put(SInt32(blue->GetInstanceID()))
-            .Put(SInt16(0))
-            .Put(SInt16(-1));
-    w.WriteTo(*buffer, 2);
-
     LogCapture log;
     std::vector<UInt8> read;
     for (int frame = 0; frame <= 4; ++frame)
     {
         // The buffer joins for the last frame only.
         if (frame == 4)
-            camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+            mesa_frame_test::AddDrawRendererBuffer(*camera, {line->GetInstanceID(), trail->GetInstanceID()}, *blue);
         moverTransform->SetPosition(Vector3f(-1.5f + 0.5f * float(frame), -0.8f, 5));
         read = RenderFrame();
     }
     camera->GetRenderEventCommandBuffers().RemoveAll();
-    buffer->Release();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 
     // The line and the path the trail covered are blue; beside them stays
