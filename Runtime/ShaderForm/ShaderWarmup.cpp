@@ -76,6 +76,14 @@ private:
     Matrix4x4f m_World, m_View, m_Projection;
 };
 
+// Draws the warm-up triangle with the pass applied last.
+void DrawWarmupChunk(DynamicVBO& vbo, const DynamicVBOChunk& chunk, int channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const DynamicDrawRange range = {kWarmupVertexStride, 0, 3, 0, 0};
+    vbo.DrawChunk(chunk, UInt32(channels), kWarmupChannelMask, device.GetVertexDeclaration(WarmupLayout()), &range, 1);
+}
+
 // Applies the pass under the context's keywords and draws the chunk; false
 // when no usable variant was applied.
 bool DrawVariant(ShaderForm::Pass& pass, ShaderForm::RuntimeShader& runtime, ShaderPassContext& context, Shader* shader,
@@ -84,9 +92,7 @@ bool DrawVariant(ShaderForm::Pass& pass, ShaderForm::RuntimeShader& runtime, Sha
     const int channels = pass.ApplyPass(0, runtime.m_DefaultProperties, context, shader, 0, nullptr, nullptr);
     if (channels == -1)
         return false;
-    GfxDevice& device = GetGfxDevice();
-    const DynamicDrawRange range = {kWarmupVertexStride, 0, 3, 0, 0};
-    vbo.DrawChunk(chunk, UInt32(channels), kWarmupChannelMask, device.GetVertexDeclaration(WarmupLayout()), &range, 1);
+    DrawWarmupChunk(vbo, chunk, channels);
     return true;
 }
 } // namespace shader_warmup
@@ -166,7 +172,7 @@ void Shader::WarmupAllShaders()
 // properties and keywords on the main thread's context, each with a triangle
 // of zero area into the bound target: nothing is rasterised, so no pixel
 // changes, and the first frame finds the code made. Stops once `seconds`
-// passed; the device's states are put back.
+// passed; the caller puts the device's state objects back.
 void PrimeLoadedMaterialDrawStates(double seconds)
 {
     // The forward path's sub-shader slot and the light modes its base draws
@@ -207,12 +213,8 @@ void PrimeLoadedMaterialDrawStates(double seconds)
             if (std::chrono::steady_clock::now() >= deadline)
                 return;
             const int channels = material->SetPass(p, context, sub);
-            if (channels == -1)
-                continue;
-            GfxDevice& device = GetGfxDevice();
-            const DynamicDrawRange range = {kWarmupVertexStride, 0, 3, 0, 0};
-            vbo->DrawChunk(chunk, UInt32(channels), kWarmupChannelMask,
-                           device.GetVertexDeclaration(shader_warmup::WarmupLayout()), &range, 1);
+            if (channels != -1)
+                shader_warmup::DrawWarmupChunk(*vbo, chunk, channels);
         }
     }
 }
