@@ -498,16 +498,14 @@ constexpr UInt32 kVirtualClockRandomSeed = 1;
 // device itself; its state objects are put back after.
 void PrimeFirstSceneDrawStates(double seconds)
 {
-    if (!IsGfxDeviceActive() || !IsRealGfxDeviceThreadOwner())
+    if (!IsGfxDeviceActive() || !IsRealGfxDeviceThreadOwner() || &GetRealGfxDevice() != &GetGfxDevice())
         return;
-    GfxDevice& real = GetRealGfxDevice();
-    if (&real != &GetGfxDevice() ||
-        (real.GetRenderer() != kGfxRendererOpenGLES20 && real.GetRenderer() != kGfxRendererOpenGLES3x))
+    GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice());
+    if (device == nullptr)
         return;
-    GfxDeviceGLES& device = static_cast<GfxDeviceGLES&>(real);
-    const GfxDeviceGLES::StateObjects saved = device.GetStateObjects();
+    const GfxDeviceGLES::StateObjects saved = device->GetStateObjects();
     PrimeLoadedMaterialDrawStates(seconds);
-    device.SetStateObjects(saved);
+    device->SetStateObjects(saved);
 }
 } // namespace
 
