@@ -27,6 +27,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -53,6 +54,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/ShaderWarmup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Shell/DeferredShellEvents.h"
@@ -490,6 +492,21 @@ double VirtualTimeSinceStartup()
     return NSRunLoop::mainRunLoop().now();
 }
 constexpr UInt32 kVirtualClockRandomSeed = 1;
+
+// The first scene's last wait round, on the main thread's own context (the
+// driver makes a draw's code per context): only when this thread drives the
+// device itself; its state objects are put back after.
+void PrimeFirstSceneDrawStates(double seconds)
+{
+    if (!IsGfxDeviceActive() || !IsRealGfxDeviceThreadOwner() || &GetRealGfxDevice() != &GetGfxDevice())
+        return;
+    GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice());
+    if (device == nullptr)
+        return;
+    const GfxDeviceGLES::StateObjects saved = device->GetStateObjects();
+    PrimeLoadedMaterialDrawStates(seconds);
+    device->SetStateObjects(saved);
+}
 } // namespace
 
 void RecordStartTime()
@@ -643,6 +660,9 @@ void StartEngineGraphics(bool forceDirectRendering)
     InstallAsyncUploadDeviceHandlers();
     SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate, "texture uploads");
     PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
+    // The first scene's wait spends its last round having the driver make
+    // the code of the loaded materials' first draws.
+    PreloadManager::SetFirstSceneWaitHook(&PrimeFirstSceneDrawStates);
     // Load operations hand a streamed texture over once its upload completed.
     TextureUploadQueries uploadQueries;
     uploadQueries.getRecord = &GetTextureAsyncUploadRecord;
@@ -751,6 +771,7 @@ void ShutdownEngineFromShell()
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr, "texture uploads");
     SetPlayerLoopHook(kCustomRenderTexturesSlot, nullptr, "custom render textures");
     PreloadManager::SetUpdateStepHook(nullptr);
+    PreloadManager::SetFirstSceneWaitHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());
     DestroyAsyncUploadManager();
     GetGlobalCallbacks().sceneLoadCompleted.Unregister(&GarbageCollectAllTempBuffers);

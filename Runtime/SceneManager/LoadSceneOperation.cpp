@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/SceneManager/PreloadData.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -188,6 +189,8 @@ bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
         return true;
     // Complete no earlier than the step after the loading was first done.
     m_ExtraStepTaken = true;
+    if (m_Mode == kLoadSceneFirst)
+        GetPreloadManager().NoteFirstSceneIntegrated();
     return false;
 }
 

@@ -161,6 +161,7 @@ namespace preload_manager_hooks
 void (*gUpdateStepHook)() = nullptr;
 void (*gProceduralStepHook)(bool) = nullptr;
 void (*gSleep)(double) = nullptr;
+void (*gFirstSceneWaitHook)(double) = nullptr;
 
 void Sleep(double seconds)
 {
@@ -183,6 +184,11 @@ void SleepTenMilliseconds()
 void PreloadManager::SetSleepForTests(void (*sleep)(double seconds))
 {
     preload_manager_hooks::gSleep = sleep;
+}
+
+void PreloadManager::SetFirstSceneWaitHook(void (*hook)(double seconds))
+{
+    preload_manager_hooks::gFirstSceneWaitHook = hook;
 }
 
 void PreloadManager::SetUpdateStepHook(void (*hook)())
@@ -276,6 +282,8 @@ void PreloadManager::UpdatePreloading()
         if (remaining < 1)
             break;
     }
+    // A first scene loaded frame by frame has no wait to spend.
+    m_FirstSceneIntegrated = false;
 }
 
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
@@ -290,9 +298,26 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         // (a blocking scene load would otherwise hold its caller 11 ms more).
         if (!IsLoadingOrQueued())
             break;
-        preload_manager_hooks::SleepTenMilliseconds();
-        preload_manager_hooks::Sleep(0.001);
+        const bool spendRound = m_FirstSceneIntegrated && preload_manager_hooks::gFirstSceneWaitHook != nullptr;
+        m_FirstSceneIntegrated = false;
+        if (!spendRound)
+        {
+            preload_manager_hooks::SleepTenMilliseconds();
+            preload_manager_hooks::Sleep(0.001);
+            continue;
+        }
+        // The round keeps its length: the hook's time comes out of its
+        // sleeps, first the 10 ms, then the 1 ms.
+        const UInt64 roundStart = GetPreloadTicks();
+        preload_manager_hooks::gFirstSceneWaitHook(0.011);
+        const double spent = PreloadTicksToMilliseconds(ElapsedTicks(roundStart)) / 1000.0;
+        if (spent < 0.010)
+            preload_manager_hooks::Sleep(0.010 - spent);
+        const double rest = spent < 0.010 ? 0.001 : 0.011 - spent;
+        if (rest > 0.0)
+            preload_manager_hooks::Sleep(rest);
     }
+    m_FirstSceneIntegrated = false;
     SetThreadPriority(priority);
 }
 

@@ -50,6 +50,14 @@ public:
     void WaitForAllAsyncOperationsToComplete();
     // The sleep of the waits (Thread::Sleep when null); tests record it.
     static void SetSleepForTests(void (*sleep)(double seconds));
+    // Work for the main thread's idle time in the first scene's wait: run
+    // with the seconds the round's sleeps last, once the scene's objects
+    // are integrated (the round before it completes); it returns within
+    // them, and the round sleeps what is left.
+    static void SetFirstSceneWaitHook(void (*hook)(double seconds));
+    // Main thread: the first scene's objects are integrated; the wait's next
+    // round may run the hook.
+    void NoteFirstSceneIntegrated() { m_FirstSceneIntegrated = true; }
     bool IsLoadingOrQueued();
 
     // The background-loading priority (0-4), which is also the thread's.
@@ -76,6 +84,7 @@ private:
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_LoadQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationList;
+    bool m_FirstSceneIntegrated = false;
 };
 
 // Created on the first call.

@@ -1,11 +1,13 @@
 #include "Runtime/ShaderForm/ShaderWarmup.h"
 
+#include <chrono>
 #include <cstring>
 #include <set>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/StartupClock.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -74,6 +76,14 @@ private:
     Matrix4x4f m_World, m_View, m_Projection;
 };
 
+// Draws the warm-up triangle with the pass applied last.
+void DrawWarmupChunk(DynamicVBO& vbo, const DynamicVBOChunk& chunk, int channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    const DynamicDrawRange range = {kWarmupVertexStride, 0, 3, 0, 0};
+    vbo.DrawChunk(chunk, UInt32(channels), kWarmupChannelMask, device.GetVertexDeclaration(WarmupLayout()), &range, 1);
+}
+
 // Applies the pass under the context's keywords and draws the chunk; false
 // when no usable variant was applied.
 bool DrawVariant(ShaderForm::Pass& pass, ShaderForm::RuntimeShader& runtime, ShaderPassContext& context, Shader* shader,
@@ -82,9 +92,7 @@ bool DrawVariant(ShaderForm::Pass& pass, ShaderForm::RuntimeShader& runtime, Sha
     const int channels = pass.ApplyPass(0, runtime.m_DefaultProperties, context, shader, 0, nullptr, nullptr);
     if (channels == -1)
         return false;
-    GfxDevice& device = GetGfxDevice();
-    const DynamicDrawRange range = {kWarmupVertexStride, 0, 3, 0, 0};
-    vbo.DrawChunk(chunk, UInt32(channels), kWarmupChannelMask, device.GetVertexDeclaration(WarmupLayout()), &range, 1);
+    DrawWarmupChunk(vbo, chunk, channels);
     return true;
 }
 } // namespace shader_warmup
@@ -154,6 +162,61 @@ void Shader::WarmupAllShaders()
     }
     PrintToConsole("Shader warmup: %i shaders %i combinations %.3fs\n", shaderCount, combinations,
                    GetTimeSinceStartup() - start);
+}
+
+// The driver generates the code of a draw (its shaders for the target's
+// format, the blend, depth and raster states, the textures' formats and
+// samplers) at the first draw that uses it, per context. Each loaded
+// material's passes a forward camera draws (always and forward base, of the
+// sub-shader the forward path takes) are applied here with the material's own
+// properties and keywords on the main thread's context, each with a triangle
+// of zero area into the bound target: nothing is rasterised, so no pixel
+// changes, and the first frame finds the code made. Stops once `seconds`
+// passed; the caller puts the device's state objects back.
+void PrimeLoadedMaterialDrawStates(double seconds)
+{
+    // The forward path's sub-shader slot and the light modes its base draws
+    // take (the render loops' numbering).
+    constexpr int kForwardPath = 2, kLightModeAlways = 0, kLightModeForwardBase = 4;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    if (!IsGfxDeviceActive())
+        return;
+    shader_warmup::WarmupScope scope;
+    if (!scope.IsValid())
+        return;
+    DynamicVBOChunk chunk;
+    DynamicVBO* vbo = PrepareWarmupChunk(chunk);
+    if (vbo == nullptr)
+        return;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Material::GetClassTypeRecord(), objects, true);
+    ShaderPassContext context;
+    context.CopyFrom(ShaderPassContext::GetGlobal());
+    for (Object* object : objects)
+    {
+        Material* material = static_cast<Material*>(object);
+        Shader* shader = material->GetShader();
+        ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        const int sub = runtime->m_SubShaderIndexForPath[kForwardPath];
+        if (sub < 0 || sub >= runtime->GetSubShaderCount())
+            continue;
+        const ShaderForm::SubShader& subShader = runtime->GetSubShader(sub);
+        for (int p = 0; p < subShader.m_ValidPassCount && p < int(subShader.m_Passes.size()); ++p)
+        {
+            const ShaderForm::Pass* pass = subShader.m_Passes[size_t(p)];
+            const int mode = pass->m_State.m_LightModeIndex;
+            if (pass->m_Type != ShaderForm::Pass::kTypeNormal ||
+                (mode != kLightModeAlways && mode != kLightModeForwardBase))
+                continue;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
+            const int channels = material->SetPass(p, context, sub);
+            if (channels != -1)
+                shader_warmup::DrawWarmupChunk(*vbo, chunk, channels);
+        }
+    }
 }
 
 void ShaderVariantCollection::WarmUp()

@@ -28,6 +28,10 @@ struct ShaderVariantCollection
     void WarmUp();
 };
 
+// Makes the driver generate the code of the draws the loaded materials make
+// in the first frame, within `seconds` of wall time (see the definition).
+void PrimeLoadedMaterialDrawStates(double seconds);
+
 // Three zero vertices of the warm-up format in the device's dynamic VBO;
 // null on the null device or when the VBO refuses the chunk.
 DynamicVBO* PrepareWarmupChunk(DynamicVBOChunk& chunk);

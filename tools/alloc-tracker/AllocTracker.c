@@ -77,6 +77,7 @@ typedef struct
     uintptr_t start, end;
     uint32_t stack;
     int prot, flags;
+    int64_t resident; // bytes of its pages in memory, at the peak's snapshot
 } MapRecord;
 
 // Arena pages that ever held a freed block: the stack of the last block freed
@@ -536,7 +537,7 @@ int posix_memalign(void** out, size_t alignment, size_t size)
 static void MapAdd(uintptr_t start, uintptr_t end, uint32_t stack, int prot, int flags)
 {
     if (gMapCount < MAP_RECORDS)
-        gMaps[gMapCount++] = (MapRecord){start, end, stack, prot, flags};
+        gMaps[gMapCount++] = (MapRecord){start, end, stack, prot, flags, 0};
 }
 
 static void MapCut(uintptr_t start, uintptr_t end)
@@ -830,6 +831,11 @@ static void* Sample(void* unused)
                         gPeakShares[gPeakShareCount++] = gShares[b];
                 memcpy(gPeakMaps, gMaps, sizeof(MapRecord) * (size_t)gMapCount);
                 gPeakMapCount = gMapCount;
+                // The kernel merges a mapping with its anonymous neighbours
+                // (the C library's own large blocks among them), so smaps'
+                // area says nothing of one record's part: its pages are asked.
+                for (int k = 0; k < gPeakMapCount; ++k)
+                    gPeakMaps[k].resident = ResidentBytes(gPeakMaps[k].start, gPeakMaps[k].end - gPeakMaps[k].start);
                 memcpy(gPeakArenaLive, gArenaLive, sizeof(gArenaLive));
                 // Read before the lock goes: the threads waiting on it would
                 // free blocks (large ones unmapped) the walk counted as live.
@@ -905,8 +911,8 @@ static void WriteOut(void)
         fprintf(f, "share %u %lx %lld\n", gPeakShares[i].stack, (unsigned long)gPeakShares[i].arena,
                 (long long)gPeakShares[i].bytes);
     for (int i = 0; i < gPeakMapCount; ++i)
-        fprintf(f, "map %lx %lx %u %d %d\n", (unsigned long)gPeakMaps[i].start, (unsigned long)gPeakMaps[i].end,
-                gPeakMaps[i].stack, gPeakMaps[i].prot, gPeakMaps[i].flags);
+        fprintf(f, "map %lx %lx %u %d %d %lld\n", (unsigned long)gPeakMaps[i].start, (unsigned long)gPeakMaps[i].end,
+                gPeakMaps[i].stack, gPeakMaps[i].prot, gPeakMaps[i].flags, (long long)gPeakMaps[i].resident);
     static char maps[1u << 20];
     if (ReadWhole("/proc/self/maps", maps, sizeof(maps)) > 0)
         fprintf(f, "maps-begin\n%smaps-end\n", maps);

@@ -79,7 +79,10 @@ def parse(path):
             elif words[0] == "share":
                 run["shares"].append((int(words[1]), int(words[2], 16), int(words[3])))
             elif words[0] == "map":
-                run["maps"].append((int(words[1], 16), int(words[2], 16), int(words[3])))
+                # start, end, stack and, in newer records, the bytes of its
+                # pages resident at the peak (None: not known)
+                run["maps"].append((int(words[1], 16), int(words[2], 16), int(words[3]),
+                                    int(words[6]) if len(words) > 6 else None))
             elif words[0] == "own":
                 run["own"].append((int(words[1], 16), int(words[2], 16)))
             elif words[0] in ("peak_dirty_kb", "peak_own_kb", "pages_dirty_kb"):
@@ -240,23 +243,34 @@ def classify(run, symbols, own_module):
         if path.startswith("["):
             rows[("other", path)] += v["dirty"]
             continue
-        # anonymous: a mapping some caller made through mmap?
-        overlaps = []
-        for s, e, stack in maps:
+        # anonymous: mappings some caller made through mmap? The kernel
+        # merges a mapping with its anonymous neighbours (the C library's
+        # own large blocks, other callers' mappings), so each record gets
+        # only its own pages and the rest of the area is classed as if the
+        # records were not there.
+        rest = v["dirty"]
+        for s, e, stack, resident in maps:
             lo, hi = max(s, v["start"]), min(e, v["end"])
-            if hi > lo:
-                overlaps.append((hi - lo, stack))
-        if overlaps:
-            total = sum(o[0] for o in overlaps)
-            for length, stack in overlaps:
-                record = run["stacks"].get(stack)
-                if stack == KEPT_STACK:
-                    name, is_driver = ("freed large blocks kept for reuse", False)
-                else:
-                    name, is_driver = holder(record["frames"], symbols, own_module) if record else ("?", False)
-                rows[("mmap", name)] += v["dirty"] * length / total
-                driver[("mmap", name)] = is_driver
+            if hi <= lo or rest <= 0:
+                continue
+            if resident is None or (lo, hi) != (s, e):
+                # pages not known one by one: its part of the area's dirty pages
+                share = v["dirty"] * (hi - lo) / float(v["end"] - v["start"])
+            else:
+                share = resident / 1024.0
+            share = min(share, rest)
+            rest -= share
+            record = run["stacks"].get(stack)
+            if stack == KEPT_STACK:
+                name, is_driver = ("freed large blocks kept for reuse", False)
+            else:
+                name, is_driver = holder(record["frames"], symbols, own_module) if record else ("?", False)
+            rows[("mmap", name)] += share
+            driver[("mmap", name)] = is_driver
+        if rest <= 0:
             continue
+        if rest < v["dirty"]:
+            v = dict(v, dirty=rest)
         if v["start"] % (64 << 20) == 0:
             heap_kb["thread"] += v["dirty"]
             continue
@@ -302,7 +316,7 @@ def arenas(run, symbols, own_module, min_kb):
     dirty = collections.Counter()
     for v in run["vmas"]:
         if not v["path"] and v["start"] % (64 << 20) == 0 and v["dirty"]:
-            if not any(s <= v["start"] < e for s, e, _ in run["maps"]) and \
+            if not any(s <= v["start"] < e for s, e, _, _ in run["maps"]) and \
                     not any(s <= v["start"] < e for s, e in run["own"]):
                 dirty[v["start"]] += v["dirty"]
     live = collections.defaultdict(collections.Counter)

@@ -482,6 +482,19 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* requested, int ste
     m_GL.SetStencilState(state, stencilRef);
 }
 
+void GfxDeviceGLES::SetStateObjects(const StateObjects& states)
+{
+    // Null where nothing was set yet: that one stays as it is.
+    if (states.blend != nullptr)
+        SetBlendState(reinterpret_cast<const DeviceBlendState*>(states.blend));
+    if (states.depth != nullptr)
+        SetDepthState(reinterpret_cast<const DeviceDepthState*>(states.depth));
+    if (states.stencil != nullptr)
+        SetStencilState(reinterpret_cast<const DeviceStencilState*>(states.stencil), states.stencilRef);
+    if (states.raster != nullptr)
+        SetRasterState(reinterpret_cast<const DeviceRasterState*>(states.raster));
+}
+
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* requested)
 {
     const RasterStateGLES* state = AsRasterStateGLES(requested);

@@ -285,6 +285,21 @@ public:
     const BlendStateGLES* GetCurrentBlendState() const { return m_CurrentBlend; }
     const DepthStateGLES* GetCurrentDepthState() const { return m_CurrentDepth; }
     const RasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
+    // The state objects in force (and the stencil reference), for work that
+    // draws outside the frame's own order and puts them back after.
+    struct StateObjects
+    {
+        const BlendStateGLES* blend;
+        const DepthStateGLES* depth;
+        const StencilStateGLES* stencil;
+        int stencilRef;
+        const RasterStateGLES* raster;
+    };
+    StateObjects GetStateObjects() const
+    {
+        return {m_CurrentBlend, m_CurrentDepth, m_CurrentStencil, m_StencilRef, m_CurrentRaster};
+    }
+    void SetStateObjects(const StateObjects& states);
 
 private:
     // State sets ordered by the bytes of the translated records.

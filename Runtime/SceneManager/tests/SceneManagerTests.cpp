@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -7,6 +8,7 @@
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/SceneManager/LoadOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -415,6 +417,93 @@ TEST_F(SceneLoadingTest, SynchronousFirstSceneCompletesAtOnce)
     EXPECT_EQ(scene, Scenes().GetActiveScene());
     EXPECT_EQ(2, scene->GetRootCount());
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+namespace scene_manager_tests
+{
+// The first scene's wait: what its rounds do, in order ("hook", or a sleep's
+// milliseconds), and the scene's state when the hook ran.
+std::vector<std::string> gWaitEvents;
+std::vector<double> gWaitSleeps;
+int gSceneStateAtHook = -1;
+double gHookBusySeconds = 0.0;
+
+void RecordWaitSleep(double seconds)
+{
+    gWaitEvents.push_back("sleep");
+    gWaitSleeps.push_back(seconds);
+    Thread::Sleep(seconds);
+}
+
+void RecordWaitStep()
+{
+    gWaitEvents.push_back("step");
+    gWaitSleeps.push_back(0.0);
+}
+
+void BusyWaitHook(double seconds)
+{
+    gWaitEvents.push_back("hook " + std::to_string(static_cast<int>(seconds * 1000.0 + 0.5)) + " ms");
+    gWaitSleeps.push_back(0.0);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    DazazScene* loading = scenes.GetSceneCount() > 0 ? scenes.GetSceneAt(scenes.GetSceneCount() - 1) : nullptr;
+    gSceneStateAtHook = loading != nullptr ? loading->GetLoadState() : -1;
+    const UInt64 start = GetPreloadTicks();
+    while (PreloadTicksToMilliseconds(GetPreloadTicks() - start) < gHookBusySeconds * 1000.0)
+    {
+    }
+}
+} // namespace scene_manager_tests
+
+TEST_F(SceneLoadingTest, FirstSceneWaitSpendsItsLastRoundInTheHookAndSleepsOnlyWhatIsLeft)
+{
+    using namespace scene_manager_tests;
+    // (hook's own time, longest the round's sleeps may add up to): the round
+    // keeps its 11 ms, whatever the hook took out of its 10 ms and 1 ms.
+    const struct
+    {
+        double busy, sleepsAtMost;
+    } cases[] = {{0.004, 0.007}, {0.0105, 0.0005}, {0.015, 0.0}};
+    for (const auto& c : cases)
+    {
+        TearDown();
+        SetUp();
+        gWaitEvents.clear();
+        gWaitSleeps.clear();
+        gSceneStateAtHook = -1;
+        gHookBusySeconds = c.busy;
+        PreloadManager::SetSleepForTests(&RecordWaitSleep);
+        PreloadManager::SetFirstSceneWaitHook(&BusyWaitHook);
+        PreloadManager::SetUpdateStepHook(&RecordWaitStep);
+        LoadFirstScene(false);
+        // A later scene's wait runs no hook.
+        Scenes().LoadSceneSync("Assets/Scenes/Level1.dazaz", "level1", "", DazazScene::Identifier(), 1, 1);
+        PreloadManager::SetFirstSceneWaitHook(nullptr);
+        PreloadManager::SetUpdateStepHook(nullptr);
+        PreloadManager::SetSleepForTests(nullptr);
+
+        const size_t hook = std::find(gWaitEvents.begin(), gWaitEvents.end(), "hook 11 ms") - gWaitEvents.begin();
+        ASSERT_LT(hook, gWaitEvents.size()) << c.busy;
+        EXPECT_EQ(1, std::count(gWaitEvents.begin(), gWaitEvents.end(), "hook 11 ms")) << c.busy;
+        EXPECT_EQ(DazazScene::kLoading, gSceneStateAtHook) << c.busy;
+        // The round's sleeps: up to the next step.
+        double sleeps = 0.0;
+        for (size_t i = hook + 1; i < gWaitEvents.size() && gWaitEvents[i] != "step"; ++i)
+            sleeps += gWaitSleeps[i];
+        EXPECT_LE(sleeps, c.sleepsAtMost + 1e-6) << c.busy;
+        // The rounds before it sleep 10 ms and 1 ms, as without the hook.
+        int fullRounds = 0;
+        for (size_t i = 0; i + 3 <= hook; ++i)
+            if (gWaitEvents[i] == "step" && gWaitEvents[i + 1] == "sleep" && gWaitEvents[i + 2] == "sleep")
+            {
+                EXPECT_DOUBLE_EQ(static_cast<double>(0.01f), gWaitSleeps[i + 1]) << c.busy << " event " << i;
+                EXPECT_DOUBLE_EQ(0.001, gWaitSleeps[i + 2]) << c.busy << " event " << i;
+                ++fullRounds;
+            }
+        EXPECT_GE(fullRounds, 1) << c.busy;
+        ASSERT_EQ(2, Scenes().GetSceneCount());
+        EXPECT_EQ(DazazScene::kLoaded, Scenes().GetSceneAt(0)->GetLoadState());
+    }
 }
 
 namespace scene_manager_tests
