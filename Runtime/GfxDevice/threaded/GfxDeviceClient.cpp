@@ -119,7 +119,7 @@ GfxDeviceClient::~GfxDeviceClient()
     ReleaseSharedResources();
     if (m_Threaded && m_RealDevice != nullptr)
     {
-        Command<kGfxCmd_Quit> quit(*this);
+        Command<kGfxCmd_Quit> quit(*this, kOpenAlways);
     }
     // The worker reads the main stream until it is gone.
     GfxDeviceWorker* worker = m_Worker;
@@ -202,9 +202,9 @@ void GfxDeviceClient::InvalidateState()
 {
     GfxDevice::InvalidateState();
     ResetIdentityMatrices();
-    if (CallsDevice<kGfxCmd_InvalidateState>())
-        return Real().InvalidateState();
     Command<kGfxCmd_InvalidateState> command(*this);
+    if (!command)
+        return Real().InvalidateState();
 }
 
 void GfxDeviceWorker::ReadInvalidateState(ThreadedStreamBuffer&)
@@ -220,9 +220,9 @@ int GfxDeviceClient::GetNativeRenderingContext()
 void GfxDeviceClient::SetMaxBufferedFrames(int count)
 {
     GfxDevice::SetMaxBufferedFrames(count);
-    if (CallsDevice<kGfxCmd_SetMaxBufferedFrames>())
-        return Real().SetMaxBufferedFrames(count);
     Command<kGfxCmd_SetMaxBufferedFrames> command(*this);
+    if (!command)
+        return Real().SetMaxBufferedFrames(count);
     WriteI32(S(), count);
 }
 
@@ -234,9 +234,9 @@ void GfxDeviceWorker::ReadSetMaxBufferedFrames(ThreadedStreamBuffer& s)
 void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, int stencil)
 {
     ApplyClearLoadStates(clearFlags);
-    if (CallsDevice<kGfxCmd_Clear>())
-        return Real().Clear(clearFlags, color, depth, stencil);
     Command<kGfxCmd_Clear> command(*this);
+    if (!command)
+        return Real().Clear(clearFlags, color, depth, stencil);
     WriteU32(S(), UInt32(clearFlags));
     for (int i = 0; i < 4; ++i)
         WriteF32(S(), color[i]);
@@ -261,9 +261,9 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
     if (invert == m_InvertProjectionMatrix)
         return;
     GfxDevice::SetInvertProjectionMatrix(invert);
-    if (CallsDevice<kGfxCmd_SetInvertProjectionMatrix>())
-        return Real().SetInvertProjectionMatrix(invert);
     Command<kGfxCmd_SetInvertProjectionMatrix> command(*this);
+    if (!command)
+        return Real().SetInvertProjectionMatrix(invert);
     WriteU32(S(), invert);
 }
 
@@ -274,9 +274,9 @@ void GfxDeviceWorker::ReadSetInvertProjectionMatrix(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::RenderTargetBarrier()
 {
-    if (CallsDevice<kGfxCmd_RenderTargetBarrier>())
-        return Real().RenderTargetBarrier();
     Command<kGfxCmd_RenderTargetBarrier> command(*this);
+    if (!command)
+        return Real().RenderTargetBarrier();
 }
 
 void GfxDeviceWorker::ReadRenderTargetBarrier(ThreadedStreamBuffer&)
@@ -305,14 +305,16 @@ const Device* GfxDeviceClient::CreateState(std::map<Desc, Record*, bool (*)(cons
     Record* record = RequireAllocation(NewWithLabel<Record>(kMemGfxDevice), "a device state");
     record->description = desc;
     cache.emplace(desc, record);
-    if (CallsDevice<id>())
+    Command<id> command(*this, kOpenLater);
+    if (!command)
     {
         record->real = (Real().*create)(desc);
     }
     else
     {
-        Command<id> command(*this);
+        command.Open();
         WritePtr(S(), record);
+        command.End();
     }
     return reinterpret_cast<const Device*>(record);
 }
@@ -369,9 +371,9 @@ void GfxDeviceWorker::ReadCreateRasterState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    if (CallsDevice<kGfxCmd_SetBlendState>())
-        return Real().SetBlendState(state ? reinterpret_cast<const BlendStateRecord*>(state)->real : nullptr);
     Command<kGfxCmd_SetBlendState> command(*this);
+    if (!command)
+        return Real().SetBlendState(state ? reinterpret_cast<const BlendStateRecord*>(state)->real : nullptr);
     WritePtr(S(), state);
 }
 
@@ -382,9 +384,9 @@ void GfxDeviceWorker::ReadSetBlendState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    if (CallsDevice<kGfxCmd_SetRasterState>())
-        return Real().SetRasterState(state ? reinterpret_cast<const RasterStateRecord*>(state)->real : nullptr);
     Command<kGfxCmd_SetRasterState> command(*this);
+    if (!command)
+        return Real().SetRasterState(state ? reinterpret_cast<const RasterStateRecord*>(state)->real : nullptr);
     WritePtr(S(), state);
 }
 
@@ -395,9 +397,9 @@ void GfxDeviceWorker::ReadSetRasterState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    if (CallsDevice<kGfxCmd_SetDepthState>())
-        return Real().SetDepthState(state ? reinterpret_cast<const DepthStateRecord*>(state)->real : nullptr);
     Command<kGfxCmd_SetDepthState> command(*this);
+    if (!command)
+        return Real().SetDepthState(state ? reinterpret_cast<const DepthStateRecord*>(state)->real : nullptr);
     WritePtr(S(), state);
 }
 
@@ -408,10 +410,10 @@ void GfxDeviceWorker::ReadSetDepthState(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (CallsDevice<kGfxCmd_SetStencilState>())
+    Command<kGfxCmd_SetStencilState> command(*this);
+    if (!command)
         return Real().SetStencilState(state ? reinterpret_cast<const StencilStateRecord*>(state)->real : nullptr,
                                       stencilRef);
-    Command<kGfxCmd_SetStencilState> command(*this);
     WritePtr(S(), state);
     WriteI32(S(), stencilRef);
 }
@@ -432,9 +434,9 @@ void GfxDeviceClient::SetStencilRefBits(int bits)
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
-    if (CallsDevice<kGfxCmd_SetSRGBWrite>())
-        return Real().SetSRGBWrite(enable);
     Command<kGfxCmd_SetSRGBWrite> command(*this);
+    if (!command)
+        return Real().SetSRGBWrite(enable);
     WriteU32(S(), enable);
 }
 
@@ -446,9 +448,9 @@ void GfxDeviceWorker::ReadSetSRGBWrite(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     m_UserBackfaceMode = enable;
-    if (CallsDevice<kGfxCmd_SetUserBackfaceMode>())
-        return Real().SetUserBackfaceMode(enable);
     Command<kGfxCmd_SetUserBackfaceMode> command(*this);
+    if (!command)
+        return Real().SetUserBackfaceMode(enable);
     WriteU32(S(), enable);
 }
 
@@ -460,9 +462,9 @@ void GfxDeviceWorker::ReadSetUserBackfaceMode(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetForceCullMode(int cullMode)
 {
     m_ForceCullMode = cullMode;
-    if (CallsDevice<kGfxCmd_SetForceCullMode>())
-        return Real().SetForceCullMode(cullMode);
     Command<kGfxCmd_SetForceCullMode> command(*this);
+    if (!command)
+        return Real().SetForceCullMode(cullMode);
     WriteI32(S(), cullMode);
 }
 
@@ -474,9 +476,9 @@ void GfxDeviceWorker::ReadSetForceCullMode(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetWireframe(bool wire)
 {
     m_Wireframe = wire;
-    if (CallsDevice<kGfxCmd_SetWireframe>())
-        return Real().SetWireframe(wire);
     Command<kGfxCmd_SetWireframe> command(*this);
+    if (!command)
+        return Real().SetWireframe(wire);
     WriteU32(S(), wire);
 }
 
@@ -488,9 +490,9 @@ void GfxDeviceWorker::ReadSetWireframe(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetWorldMatrix(matrix);
-    if (CallsDevice<kGfxCmd_SetWorldMatrix>())
-        return Real().SetWorldMatrix(matrix);
     Command<kGfxCmd_SetWorldMatrix> command(*this);
+    if (!command)
+        return Real().SetWorldMatrix(matrix);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
@@ -502,9 +504,9 @@ void GfxDeviceWorker::ReadSetWorldMatrix(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetViewMatrix(matrix);
-    if (CallsDevice<kGfxCmd_SetViewMatrix>())
-        return Real().SetViewMatrix(matrix);
     Command<kGfxCmd_SetViewMatrix> command(*this);
+    if (!command)
+        return Real().SetViewMatrix(matrix);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
@@ -516,9 +518,9 @@ void GfxDeviceWorker::ReadSetViewMatrix(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetProjectionMatrix(matrix);
-    if (CallsDevice<kGfxCmd_SetProjectionMatrix>())
-        return Real().SetProjectionMatrix(matrix);
     Command<kGfxCmd_SetProjectionMatrix> command(*this);
+    if (!command)
+        return Real().SetProjectionMatrix(matrix);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
@@ -530,9 +532,9 @@ void GfxDeviceWorker::ReadSetProjectionMatrix(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
-    if (CallsDevice<kGfxCmd_UpdateViewProjectionMatrix>())
-        return Real().UpdateViewProjectionMatrix();
     Command<kGfxCmd_UpdateViewProjectionMatrix> command(*this);
+    if (!command)
+        return Real().UpdateViewProjectionMatrix();
 }
 
 void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer&)
@@ -542,9 +544,9 @@ void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::SetNegativeScale(bool negative)
 {
-    if (CallsDevice<kGfxCmd_SetNegativeScale>())
-        return Real().SetNegativeScale(negative);
     Command<kGfxCmd_SetNegativeScale> command(*this);
+    if (!command)
+        return Real().SetNegativeScale(negative);
     WriteU32(S(), negative ? 1u : 0u);
 }
 
@@ -556,9 +558,9 @@ void GfxDeviceWorker::ReadSetNegativeScale(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetViewport(const GfxRect& rect)
 {
     m_Viewport = rect;
-    if (CallsDevice<kGfxCmd_SetViewport>())
-        return Real().SetViewport(rect);
     Command<kGfxCmd_SetViewport> command(*this);
+    if (!command)
+        return Real().SetViewport(rect);
     WriteRecord(S(), &m_Viewport, sizeof(GfxRect), false);
 }
 
@@ -571,9 +573,9 @@ void GfxDeviceClient::SetScissorRect(const GfxRect& rect)
 {
     m_Scissor = rect;
     m_ScissorState = 1;
-    if (CallsDevice<kGfxCmd_SetScissorRect>())
-        return Real().SetScissorRect(rect);
     Command<kGfxCmd_SetScissorRect> command(*this);
+    if (!command)
+        return Real().SetScissorRect(rect);
     WriteRecord(S(), &m_Scissor, sizeof(GfxRect), false);
 }
 
@@ -585,9 +587,9 @@ void GfxDeviceWorker::ReadSetScissorRect(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
-    if (CallsDevice<kGfxCmd_DisableScissor>())
-        return Real().DisableScissor();
     Command<kGfxCmd_DisableScissor> command(*this);
+    if (!command)
+        return Real().DisableScissor();
 }
 
 void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer&)
@@ -597,9 +599,9 @@ void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::SetTextures(int shaderType, int count, const GfxTextureParam* textures)
 {
-    if (CallsDevice<kGfxCmd_SetTextures>())
-        return Real().SetTextures(shaderType, count, textures);
     Command<kGfxCmd_SetTextures> command(*this);
+    if (!command)
+        return Real().SetTextures(shaderType, count, textures);
     WriteU32(S(), UInt32(shaderType));
     WriteU32(S(), UInt32(count));
     if (count > 0)
@@ -621,10 +623,10 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
                                        TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
                                        int colorSpace, int shadowSamplingMode)
 {
-    if (CallsDevice<kGfxCmd_SetTextureParams>())
+    Command<kGfxCmd_SetTextureParams> command(*this);
+    if (!command)
         return Real().SetTextureParams(texture, texDim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace,
                                        shadowSamplingMode);
-    Command<kGfxCmd_SetTextureParams> command(*this);
     const GfxCmdTextureParams record = {texture.m_ID,        UInt32(texDim),     UInt32(filter),
                                         UInt32(wrap),        UInt32(anisoLevel), mipBias,
                                         hasMipMap ? 1u : 0u, UInt32(colorSpace), UInt32(shadowSamplingMode)};
@@ -657,12 +659,13 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet* prope
 {
     if (properties == nullptr || properties->GetPropertyCount() == 0)
         return;
-    if (CallsDevice<kGfxCmd_SetShaderPropertiesShared>())
+    Command<kGfxCmd_SetShaderPropertiesShared> command(*this, kOpenLater);
+    if (!command)
         return Real().SetShaderPropertiesShared(properties);
     const UInt64 size = properties->GetSerializedSize();
     if (!FitsInline(size, "SetShaderPropertiesShared"))
         return;
-    Command<kGfxCmd_SetShaderPropertiesShared> command(*this);
+    command.Open();
     WriteU64(S(), size);
     properties->SerializeTo(static_cast<UInt8*>(S().GetWriteDataPointer(UInt32(size), 4)));
 }
@@ -681,9 +684,9 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* prope
 {
     if (properties == nullptr || properties->GetPropertyCount() == 0)
         return;
-    if (CallsDevice<kGfxCmd_SetShaderPropertiesCopied>())
-        return Real().SetShaderPropertiesCopied(properties);
     Command<kGfxCmd_SetShaderPropertiesCopied> command(*this);
+    if (!command)
+        return Real().SetShaderPropertiesCopied(properties);
     const_cast<ShaderPropertySheet*>(properties)->Retain();
     WritePtr(S(), properties);
 }
@@ -709,7 +712,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
     request->result = &result;
     m_Worker->PushProgramRequest(request);
     {
-        Command<kGfxCmd_ServeProgramRequests> command(*this);
+        Command<kGfxCmd_ServeProgramRequests> command(*this, kOpenAlways);
     }
     request->done.Wait();
     DeleteWithLabel(request, kMemTempJobAlloc);
@@ -742,7 +745,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
     }
     level.shadersSet = true;
 
-    const bool callsDevice = CallsDevice<kGfxCmd_SetShaders>();
+    Command<kGfxCmd_SetShaders> command(*this, kOpenLater);
+    const bool callsDevice = !command;
     if (callsDevice && !Real().IsInitialized())
     {
         Real().SetShadersMainThread(kept, keptParams, properties, globalProperties);
@@ -766,7 +770,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
         return;
     }
 
-    Command<kGfxCmd_SetShaders> command(*this);
+    command.Open();
     struct
     {
         GpuProgram* programs[6];
@@ -824,9 +828,9 @@ bool GfxDeviceClient::IsShaderActive(int shaderType) const
 
 void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
 {
-    if (CallsDevice<kGfxCmd_DestroySubProgram>())
-        return Real().DestroySubProgram(subProgram);
     Command<kGfxCmd_DestroySubProgram> command(*this);
+    if (!command)
+        return Real().DestroySubProgram(subProgram);
     WritePtr(S(), subProgram);
 }
 
@@ -838,9 +842,10 @@ void GfxDeviceWorker::ReadDestroySubProgram(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
     // The thread that holds the device destroys at once.
-    if (CallsDevice<kGfxCmd_DestroyGpuProgram>() || IsRealGfxDeviceThreadOwner())
+    Command<kGfxCmd_DestroyGpuProgram> command(*this, kOpenLater);
+    if (!command || IsRealGfxDeviceThreadOwner())
         return Real().DestroyGpuProgram(program);
-    Command<kGfxCmd_DestroyGpuProgram> command(*this);
+    command.Open();
     WritePtr(S(), program);
 }
 
@@ -851,11 +856,12 @@ void GfxDeviceWorker::ReadDestroyGpuProgram(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data)
 {
-    if (CallsDevice<kGfxCmd_UpdateConstantBuffer>())
+    Command<kGfxCmd_UpdateConstantBuffer> command(*this, kOpenLater);
+    if (!command)
         return Real().UpdateConstantBuffer(id, size, data);
     if (data != nullptr && !FitsInline(size, "UpdateConstantBuffer"))
         return;
-    Command<kGfxCmd_UpdateConstantBuffer> command(*this);
+    command.Open();
     struct
     {
         SInt32 id, padding;
@@ -891,12 +897,13 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
     if (buffer == nullptr)
         return nullptr;
     RegisterBuffer(buffer);
-    if (CallsDevice<kGfxCmd_CreateBuffer>())
+    Command<kGfxCmd_CreateBuffer> command(*this, kOpenLater);
+    if (!command)
     {
         buffer->real = Real().CreateBuffer(desc, initialData, flags);
         return buffer;
     }
-    Command<kGfxCmd_CreateBuffer> command(*this);
+    command.Open();
     WritePtr(S(), buffer);
     WriteU32(S(), initialData != nullptr ? 1u : 0u);
     WriteU32(S(), flags);
@@ -917,9 +924,9 @@ void GfxDeviceWorker::ReadCreateBuffer(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32 flags)
 {
-    if (CallsDevice<kGfxCmd_UpdateBuffer>())
-        return Real().UpdateBuffer(RealBuffer(buffer), data, flags);
     Command<kGfxCmd_UpdateBuffer> command(*this);
+    if (!command)
+        return Real().UpdateBuffer(RealBuffer(buffer), data, flags);
     const GfxCmdBufferUpdate record = {buffer, flags, data != nullptr ? 1u : 0u};
     WriteRecord8(S(), record);
     if (data != nullptr)
@@ -951,15 +958,17 @@ void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t
 
 void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
-    if (CallsDevice<kGfxCmd_EndBufferWrite>())
+    Command<kGfxCmd_EndBufferWrite> command(*this, kOpenLater);
+    if (!command)
         return Real().EndBufferWrite(RealBuffer(buffer), bytesWritten);
     ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
     if (bytesWritten != 0 && tb->stagingData != nullptr)
     {
-        Command<kGfxCmd_EndBufferWrite> command(*this);
+        command.Open();
         const GfxCmdBufferWrite record = {buffer, tb->stagingOffset, UInt64(bytesWritten)};
         WriteRecord8(S(), record);
         WriteDataBlock(command, tb->stagingData, UInt32(bytesWritten), false);
+        command.End();
     }
     if (tb->stagingData != nullptr)
         FreeWithLabel(tb->stagingData, kMemGfxThread);
@@ -991,7 +1000,8 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnregisterBuffer(buffer);
-    if (CallsDevice<kGfxCmd_DeleteBuffer>())
+    Command<kGfxCmd_DeleteBuffer> command(*this, kOpenLater);
+    if (!command)
     {
         ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
         if (tb->real != nullptr)
@@ -999,7 +1009,7 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         DeleteWithLabel(tb, kMemGfxThread);
         return;
     }
-    Command<kGfxCmd_DeleteBuffer> command(*this);
+    command.Open();
     WritePtr(S(), buffer);
 }
 
@@ -1022,7 +1032,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
                                   UInt32 channelMask)
 {
     BeforeDrawCall();
-    if (CallsDevice<kGfxCmd_DrawBuffers>())
+    Command<kGfxCmd_DrawBuffers> command(*this, kOpenLater);
+    if (!command)
     {
         GfxVertexStream real[8];
         const int n = streamCount < 8 ? streamCount : 8;
@@ -1034,7 +1045,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
         return Real().DrawBuffers(RealBuffer(indexBuffer), real, n, ranges, rangeCount,
                                   GetRealVertexDeclaration(Real(), decl), channelMask);
     }
-    Command<kGfxCmd_DrawBuffers> command(*this);
+    command.Open();
     const GfxCmdDrawBuffers record = {indexBuffer, UInt32(streamCount), UInt32(rangeCount), decl, channelMask, 0};
     WriteRecord8(S(), record);
     for (int i = 0; i < streamCount; ++i)
@@ -1062,12 +1073,13 @@ void GfxDeviceWorker::ReadDrawBuffers(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SyncAsyncWrite(int writeFence)
 {
-    if (CallsDevice<kGfxCmd_SyncAsyncWrite>())
+    Command<kGfxCmd_SyncAsyncWrite> command(*this, kOpenLater);
+    if (!command)
         return Real().SyncAsyncWrite(writeFence);
     if (!IsAsyncWriteHandleLive(writeFence))
         return;
     GfxDevice::SyncAsyncWrite(writeFence);
-    Command<kGfxCmd_SyncAsyncWrite> command(*this);
+    command.Open();
     WriteU32(S(), UInt32(writeFence) & 0xFFFFFFu);
 }
 
@@ -1078,7 +1090,8 @@ void GfxDeviceWorker::ReadSyncAsyncWrite(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SyncAllAsyncWrites()
 {
-    if (CallsDevice<kGfxCmd_SyncAllAsyncWrites>())
+    Command<kGfxCmd_SyncAllAsyncWrites> command(*this, kOpenLater);
+    if (!command)
     {
         if (m_RealDevice != nullptr)
             Real().SyncAllAsyncWrites();
@@ -1087,7 +1100,7 @@ void GfxDeviceClient::SyncAllAsyncWrites()
     GfxDevice::SyncAllAsyncWrites();
     if (m_CurrentStream == nullptr || m_RealDevice == nullptr)
         return;
-    Command<kGfxCmd_SyncAllAsyncWrites> command(*this);
+    command.Open();
 }
 
 void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
@@ -1098,9 +1111,9 @@ void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::AddBatchingStats()
 {
-    if (CallsDevice<kGfxCmd_AddBatchingStats>())
-        return Real().AddBatchingStats();
     Command<kGfxCmd_AddBatchingStats> command(*this);
+    if (!command)
+        return Real().AddBatchingStats();
 }
 
 void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer&)
@@ -1110,9 +1123,9 @@ void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    if (CallsDevice<kGfxCmd_ReleaseSharedMeshData>())
-        return Real().ReleaseSharedMeshData(data);
     Command<kGfxCmd_ReleaseSharedMeshData> command(*this);
+    if (!command)
+        return Real().ReleaseSharedMeshData(data);
     WritePtr(S(), data);
 }
 
@@ -1123,9 +1136,9 @@ void GfxDeviceWorker::ReadReleaseSharedMeshData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
-    if (CallsDevice<kGfxCmd_ReleaseSharedTextureData>())
-        return Real().ReleaseSharedTextureData(data);
     Command<kGfxCmd_ReleaseSharedTextureData> command(*this);
+    if (!command)
+        return Real().ReleaseSharedTextureData(data);
     WritePtr(S(), data);
 }
 
@@ -1136,9 +1149,9 @@ void GfxDeviceWorker::ReadReleaseSharedTextureData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
 {
-    if (CallsDevice<kGfxCmd_ReleaseAsyncCommandArg>())
-        return Real().ReleaseAsyncCommandArg(arg);
     Command<kGfxCmd_ReleaseAsyncCommandArg> command(*this);
+    if (!command)
+        return Real().ReleaseAsyncCommandArg(arg);
     WritePtr(S(), arg);
 }
 
@@ -1154,14 +1167,16 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
     // the device has none.
     if (pose == nullptr)
         return nullptr;
-    if (CallsDevice<kGfxCmd_CreateGPUSkinPoseBuffer>())
+    Command<kGfxCmd_CreateGPUSkinPoseBuffer> command(*this, kOpenLater);
+    if (!command)
     {
         pose->real = Real().CreateGPUSkinPoseBuffer();
     }
     else
     {
-        Command<kGfxCmd_CreateGPUSkinPoseBuffer> command(*this);
+        command.Open();
         WritePtr(S(), pose);
+        command.End();
     }
     return reinterpret_cast<GPUSkinPoseBuffer*>(pose);
 }
@@ -1178,14 +1193,15 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     if (buffer == nullptr)
         return;
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
-    if (CallsDevice<kGfxCmd_DeleteGPUSkinPoseBuffer>())
+    Command<kGfxCmd_DeleteGPUSkinPoseBuffer> command(*this, kOpenLater);
+    if (!command)
     {
         if (pose->real != nullptr)
             Real().DeleteGPUSkinPoseBuffer(pose->real);
         DeleteWithLabel(pose, kMemGfxThread);
         return;
     }
-    Command<kGfxCmd_DeleteGPUSkinPoseBuffer> command(*this);
+    command.Open();
     WritePtr(S(), pose);
 }
 
@@ -1201,9 +1217,9 @@ void GfxDeviceWorker::ReadDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData)
 {
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
-    if (CallsDevice<kGfxCmd_UpdateSkinPoseBuffer>())
-        return Real().UpdateSkinPoseBuffer(pose->real, poseData);
     Command<kGfxCmd_UpdateSkinPoseBuffer> command(*this);
+    if (!command)
+        return Real().UpdateSkinPoseBuffer(pose->real, poseData);
     WritePtr(S(), pose);
     WritePtr(S(), poseData);
 }
@@ -1220,9 +1236,9 @@ void GfxDeviceWorker::ReadUpdateSkinPoseBuffer(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
-    if (CallsDevice<kGfxCmd_ResolveColorSurface>())
-        return Real().ResolveColorSurface(RealHandle(source), RealHandle(destination));
     Command<kGfxCmd_ResolveColorSurface> command(*this);
+    if (!command)
+        return Real().ResolveColorSurface(RealHandle(source), RealHandle(destination));
     WritePtr(S(), source.object);
     WritePtr(S(), destination.object);
 }
@@ -1237,9 +1253,9 @@ void GfxDeviceWorker::ReadResolveColorSurface(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    if (CallsDevice<kGfxCmd_ResolveDepthIntoTexture>())
-        return Real().ResolveDepthIntoTexture(RealHandle(color), RealHandle(depth));
     Command<kGfxCmd_ResolveDepthIntoTexture> command(*this);
+    if (!command)
+        return Real().ResolveDepthIntoTexture(RealHandle(color), RealHandle(depth));
     WritePtr(S(), color.object);
     WritePtr(S(), depth.object);
 }
@@ -1259,13 +1275,14 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
     ClientRenderSurface* rs = Surface(handle.object);
     rs->loadState = kClientSurfaceLoadNone;
     rs->loadStoreFlags = 2;
-    if (CallsDevice<kGfxCmd_DiscardContents>())
+    Command<kGfxCmd_DiscardContents> command(*this, kOpenLater);
+    if (!command)
     {
         RenderSurfaceHandle real(rs->real);
         Real().DiscardContents(real);
         return;
     }
-    Command<kGfxCmd_DiscardContents> command(*this);
+    command.Open();
     WritePtr(S(), rs);
 }
 
@@ -1328,15 +1345,17 @@ bool GfxDeviceClient::IsCurrentTargetBackBuffer() const
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (CallsDevice<kGfxCmd_SetBackBufferColorDepthSurface>())
+    Command<kGfxCmd_SetBackBufferColorDepthSurface> command(*this, kOpenLater);
+    if (!command)
     {
         Real().SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
     }
     else
     {
-        Command<kGfxCmd_SetBackBufferColorDepthSurface> command(*this);
+        command.Open();
         WritePtr(S(), color);
         WritePtr(S(), depth);
+        command.End();
     }
     RenderSurfaceBase* given[2] = {color, depth};
     RenderSurfaceBase* own[2] = {m_BackBufferColor.object, m_BackBufferDepth.object};
@@ -1362,12 +1381,13 @@ void GfxDeviceWorker::ReadSetBackBufferColorDepthSurface(ThreadedStreamBuffer& s
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 {
     ClientRenderSurface* rs = NewSurfaceRecord(colorSurface, kMemGfxThread);
-    if (CallsDevice<kGfxCmd_AllocRenderSurface>())
+    Command<kGfxCmd_AllocRenderSurface> command(*this, kOpenLater);
+    if (!command)
     {
         rs->real = Real().AllocRenderSurface(colorSurface);
         return rs;
     }
-    Command<kGfxCmd_AllocRenderSurface> command(*this);
+    command.Open();
     WritePtr(S(), rs);
     WriteU32(S(), colorSurface ? 1u : 0u);
     return rs;
@@ -1384,14 +1404,15 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
 {
     if (rs == nullptr)
         return;
-    if (CallsDevice<kGfxCmd_DeallocRenderSurface>())
+    Command<kGfxCmd_DeallocRenderSurface> command(*this, kOpenLater);
+    if (!command)
     {
         if (Surface(rs)->real != nullptr)
             Real().DeallocRenderSurface(Surface(rs)->real);
         FreeWithLabel(rs, kMemGfxThread);
         return;
     }
-    Command<kGfxCmd_DeallocRenderSurface> command(*this);
+    command.Open();
     WritePtr(S(), rs);
 }
 
@@ -1406,12 +1427,13 @@ void GfxDeviceWorker::ReadDeallocRenderSurface(ThreadedStreamBuffer& s)
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
 {
-    if (CallsDevice<kGfxCmd_CreateColorRenderSurfacePlatform>())
+    Command<kGfxCmd_CreateColorRenderSurfacePlatform> command(*this, kOpenLater);
+    if (!command)
     {
         CopySurfaceBaseFields(*Surface(rs)->real, *rs);
         return Real().CreateColorRenderSurfacePlatform(Surface(rs)->real, format);
     }
-    Command<kGfxCmd_CreateColorRenderSurfacePlatform> command(*this);
+    command.Open();
     WritePtr(S(), rs);
     WriteU32(S(), UInt32(format));
     return true;
@@ -1441,12 +1463,13 @@ void GfxDeviceWorker::ReadCreateColorRenderSurfacePlatform(ThreadedStreamBuffer&
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format)
 {
-    if (CallsDevice<kGfxCmd_CreateDepthRenderSurfacePlatform>())
+    Command<kGfxCmd_CreateDepthRenderSurfacePlatform> command(*this, kOpenLater);
+    if (!command)
     {
         CopySurfaceBaseFields(*Surface(rs)->real, *rs);
         return Real().CreateDepthRenderSurfacePlatform(Surface(rs)->real, format);
     }
-    Command<kGfxCmd_CreateDepthRenderSurfacePlatform> command(*this);
+    command.Open();
     WritePtr(S(), rs);
     WriteU32(S(), UInt32(format));
     return true;
@@ -1459,9 +1482,9 @@ void GfxDeviceWorker::ReadCreateDepthRenderSurfacePlatform(ThreadedStreamBuffer&
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
 {
-    if (CallsDevice<kGfxCmd_DestroyRenderSurfacePlatform>())
-        return Real().DestroyRenderSurfacePlatform(RealSurface(rs));
     Command<kGfxCmd_DestroyRenderSurfacePlatform> command(*this);
+    if (!command)
+        return Real().DestroyRenderSurfacePlatform(RealSurface(rs));
     WritePtr(S(), rs);
 }
 
@@ -1478,9 +1501,9 @@ void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSu
     CopySurfaceBaseFields(*to, *from);
     to->aliasWord = from->aliasWord;
     to->loadState = from->loadState;
-    if (CallsDevice<kGfxCmd_AliasRenderSurfacePlatform>())
-        return Real().AliasRenderSurfacePlatform(to->real, from->real);
     Command<kGfxCmd_AliasRenderSurfacePlatform> command(*this);
+    if (!command)
+        return Real().AliasRenderSurfacePlatform(to->real, from->real);
     WritePtr(S(), rs);
     WritePtr(S(), source);
 }
@@ -1494,12 +1517,13 @@ void GfxDeviceWorker::ReadAliasRenderSurfacePlatform(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous)
 {
-    if (CallsDevice<kGfxCmd_RetainRenderSurfacePlatform>())
+    Command<kGfxCmd_RetainRenderSurfacePlatform> command(*this, kOpenLater);
+    if (!command)
     {
         CopySurfaceBaseFields(*Surface(rs)->real, *rs);
         return Real().RetainRenderSurfacePlatform(Surface(rs)->real, previous);
     }
-    Command<kGfxCmd_RetainRenderSurfacePlatform> command(*this);
+    command.Open();
     WritePtr(S(), rs);
     WriteU32(S(), previous.m_ID);
 }
@@ -1548,9 +1572,10 @@ void GfxDeviceClient::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
         (color0->width != depth->width || color0->height != depth->height))
         ErrorString("Dimensions of color surface does not match dimensions of depth surface");
 
-    if (!CallsDevice<kGfxCmd_SetRenderTargets>())
+    Command<kGfxCmd_SetRenderTargets> command(*this, kOpenLater);
+    if (command)
     {
-        Command<kGfxCmd_SetRenderTargets> command(*this);
+        command.Open();
         WriteRecord8(S(), setup);
         return;
     }
@@ -1629,10 +1654,10 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, c
                                       int width, int height, TextureFormat format, int mipCount, UInt32 uploadFlags,
                                       int extra, int colorSpace)
 {
-    if (CallsDevice<kGfxCmd_UploadTexture2D>())
+    Command<kGfxCmd_UploadTexture2D> command(*this);
+    if (!command)
         return Real().UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags, extra,
                                       colorSpace);
-    Command<kGfxCmd_UploadTexture2D> command(*this);
     const GfxCmdUploadTexture2D record = {texture.m_ID,   UInt32(dim),       UInt32(dataSize), UInt32(width),
                                           UInt32(height), UInt32(format),    UInt32(mipCount), uploadFlags,
                                           UInt32(extra),  UInt32(colorSpace)};
@@ -1654,10 +1679,10 @@ void GfxDeviceWorker::ReadUploadTexture2D(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const UInt8* data, int dataSize, int mipLevel, int x,
                                              int y, int width, int height, TextureFormat format, int colorSpace)
 {
-    if (CallsDevice<kGfxCmd_UploadTextureSubData2D>())
+    Command<kGfxCmd_UploadTextureSubData2D> command(*this);
+    if (!command)
         return Real().UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
                                              colorSpace);
-    Command<kGfxCmd_UploadTextureSubData2D> command(*this);
     const GfxCmdUploadTextureSubData2D record = {texture.m_ID,   UInt32(dataSize), UInt32(mipLevel),
                                                  UInt32(x),      UInt32(y),        UInt32(width),
                                                  UInt32(height), UInt32(format),   UInt32(colorSpace)};
@@ -1678,10 +1703,10 @@ void GfxDeviceWorker::ReadUploadTextureSubData2D(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const UInt8* data, int dataSize, int faceDataSize, int size,
                                         TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace)
 {
-    if (CallsDevice<kGfxCmd_UploadTextureCube>())
+    Command<kGfxCmd_UploadTextureCube> command(*this);
+    if (!command)
         return Real().UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
                                         colorSpace);
-    Command<kGfxCmd_UploadTextureCube> command(*this);
     const UInt32 record[8] = {texture.m_ID,   UInt32(dataSize), UInt32(faceDataSize), UInt32(size),
                               UInt32(format), UInt32(mipCount), uploadFlags,          UInt32(colorSpace)};
     WriteRecord(S(), record, sizeof(record), false);
@@ -1702,9 +1727,9 @@ void GfxDeviceWorker::ReadUploadTextureCube(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const UInt8* data, int dataSize, int width, int height,
                                       int depth, TextureFormat format, int mipCount, UInt32 uploadFlags)
 {
-    if (CallsDevice<kGfxCmd_UploadTexture3D>())
-        return Real().UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     Command<kGfxCmd_UploadTexture3D> command(*this);
+    if (!command)
+        return Real().UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
     const UInt32 record[8] = {texture.m_ID,  UInt32(dataSize), UInt32(width),    UInt32(height),
                               UInt32(depth), UInt32(format),   UInt32(mipCount), uploadFlags};
     WriteRecord(S(), record, sizeof(record), false);
@@ -1725,9 +1750,9 @@ void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
     (IsGfxDeviceActive() ? GetGfxDevice() : *this).ReleaseAsyncWriteResources();
-    if (CallsDevice<kGfxCmd_DeleteTexture>())
-        return Real().DeleteTexture(texture);
     Command<kGfxCmd_DeleteTexture> command(*this);
+    if (!command)
+        return Real().DeleteTexture(texture);
     WriteU32(S(), texture.m_ID);
 }
 
@@ -1739,9 +1764,9 @@ void GfxDeviceWorker::ReadDeleteTexture(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 {
-    if (CallsDevice<kGfxCmd_CopyTexture>())
-        return Real().CopyTexture(source, destination);
     Command<kGfxCmd_CopyTexture> command(*this);
+    if (!command)
+        return Real().CopyTexture(source, destination);
     WriteU32(S(), source.m_ID);
     WriteU32(S(), destination.m_ID);
 }
@@ -1766,25 +1791,30 @@ bool GfxDeviceClient::NameFitsStream(const char* operation, const char* name)
     return false;
 }
 
-template <GfxCommand id> void GfxDeviceClient::WriteNamedRecord(void* object, const char* name)
+template <GfxCommand id> bool GfxDeviceClient::WriteNamedRecord(void* object, const char* name)
 {
     static const char* const operations[] = {"SetRenderSurfaceName", "SetBufferName", "SetGpuProgramName"};
+    Command<id> command(*this, kOpenLater);
+    if (!command)
+        return false;
     if (!NameFitsStream(operations[id - kGfxCmd_SetRenderSurfaceName], name))
-        return;
-    Command<id> command(*this);
+        return true;
+    command.Open();
     const UInt32 length = UInt32(std::strlen(name) + 1);
     const GfxCmdNamedObject record = {object, length, 0};
     WriteRecord8(S(), record);
     std::memcpy(S().GetWriteDataPointer(length, 4), name, length);
+    return true;
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 {
-    if (CallsDevice<kGfxCmd_SetTextureName>())
+    Command<kGfxCmd_SetTextureName> command(*this, kOpenLater);
+    if (!command)
         return Real().SetTextureName(texture, name);
     if (!NameFitsStream("SetTextureName", name))
         return;
-    Command<kGfxCmd_SetTextureName> command(*this);
+    command.Open();
     WriteU32(S(), texture.m_ID);
     WriteName(S(), name);
 }
@@ -1798,9 +1828,8 @@ void GfxDeviceWorker::ReadSetTextureName(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
 {
-    if (CallsDevice<kGfxCmd_SetRenderSurfaceName>())
-        return Real().SetRenderSurfaceName(RealHandle(rs), name);
-    WriteNamedRecord<kGfxCmd_SetRenderSurfaceName>(rs.object, name);
+    if (!WriteNamedRecord<kGfxCmd_SetRenderSurfaceName>(rs.object, name))
+        Real().SetRenderSurfaceName(RealHandle(rs), name);
 }
 
 void GfxDeviceWorker::ReadObjectName(GfxCommand id, ThreadedStreamBuffer& s)
@@ -1823,9 +1852,8 @@ void GfxDeviceWorker::ReadSetRenderSurfaceName(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 {
-    if (CallsDevice<kGfxCmd_SetBufferName>())
-        return Real().SetBufferName(RealBuffer(buffer), name);
-    WriteNamedRecord<kGfxCmd_SetBufferName>(buffer, name);
+    if (!WriteNamedRecord<kGfxCmd_SetBufferName>(buffer, name))
+        Real().SetBufferName(RealBuffer(buffer), name);
 }
 
 void GfxDeviceWorker::ReadSetBufferName(ThreadedStreamBuffer& s)
@@ -1835,9 +1863,8 @@ void GfxDeviceWorker::ReadSetBufferName(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
-    if (CallsDevice<kGfxCmd_SetGpuProgramName>())
-        return Real().SetGpuProgramName(program, name);
-    WriteNamedRecord<kGfxCmd_SetGpuProgramName>(program, name);
+    if (!WriteNamedRecord<kGfxCmd_SetGpuProgramName>(program, name))
+        Real().SetGpuProgramName(program, name);
 }
 
 void GfxDeviceWorker::ReadSetGpuProgramName(ThreadedStreamBuffer& s)
@@ -1861,14 +1888,16 @@ void GfxDeviceClient::ReleaseVertexDeclarations()
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
-    if (!CallsDevice<kGfxCmd_BeginFrame>())
+    Command<kGfxCmd_BeginFrame> command(*this, kOpenLater);
+    if (command)
     {
         if (m_PresentPending && m_Worker != nullptr)
         {
             m_Worker->GetPresentSemaphore().Wait();
         }
         m_PresentPending = false;
-        Command<kGfxCmd_BeginFrame> command(*this);
+        command.Open();
+        command.End();
     }
     else
     {
@@ -1888,10 +1917,10 @@ void GfxDeviceClient::EndFrame()
     if (!m_InsideFrame)
         return;
     m_InsideFrame = false;
-    if (!CallsDevice<kGfxCmd_EndFrame>())
-        Command<kGfxCmd_EndFrame> command(*this);
-    else
+    Command<kGfxCmd_EndFrame> command(*this);
+    if (!command)
         Real().EndFrame();
+    command.End();
     if (GraphicsJobsOff())
         ReleaseVertexDeclarations();
 }
@@ -1905,7 +1934,8 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
 {
     Surface(m_BackBufferColor.object)->loadState = 0;
     Surface(m_BackBufferDepth.object)->loadState = 0;
-    if (CallsDevice<kGfxCmd_PresentFrame>())
+    Command<kGfxCmd_PresentFrame> command(*this, kOpenLater);
+    if (!command)
     {
         if (target == -1)
             Real().PresentFrame();
@@ -1918,7 +1948,7 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
-    Command<kGfxCmd_PresentFrame> command(*this);
+    command.Open();
     const GfxCmdPresent record = {wasPending ? 0u : 1u, target, m_PresentCount};
     WriteRecord(S(), &record, sizeof(record), false);
 }
@@ -1938,9 +1968,9 @@ void GfxDeviceWorker::ReadPresentFrame(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SwapDynamicVBOBuffers(int frameIndex)
 {
-    if (CallsDevice<kGfxCmd_SwapDynamicVBOBuffers>())
-        return Real().SwapDynamicVBOBuffers(frameIndex);
     Command<kGfxCmd_SwapDynamicVBOBuffers> command(*this);
+    if (!command)
+        return Real().SwapDynamicVBOBuffers(frameIndex);
     WriteU32(S(), UInt32(frameIndex));
 }
 
@@ -1981,9 +2011,9 @@ void GfxDeviceClient::ResetDynamicResources()
 
 void GfxDeviceClient::Flush()
 {
-    if (CallsDevice<kGfxCmd_Flush>())
-        return Real().Flush();
     Command<kGfxCmd_Flush> command(*this);
+    if (!command)
+        return Real().Flush();
 }
 
 void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
@@ -1994,9 +2024,9 @@ void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::FinishRendering()
 {
-    if (CallsDevice<kGfxCmd_FinishRendering>())
-        return Real().FinishRendering();
     Command<kGfxCmd_FinishRendering> command(*this);
+    if (!command)
+        return Real().FinishRendering();
 }
 
 void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer&)
@@ -2012,7 +2042,7 @@ UInt32 GfxDeviceClient::InsertCPUFence()
     // Its row replays it once: the worker counts fences as it meets them, and
     // a replayed one would run its count ahead of the fences handed out.
     {
-        Command<kGfxCmd_InsertCPUFence> command(*this);
+        Command<kGfxCmd_InsertCPUFence> command(*this, kOpenAlways);
     }
     m_LastCPUFence = GetNextCPUFence();
     return m_LastCPUFence;
@@ -2053,7 +2083,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
     if (m_OwnershipNesting++ != 0)
         return;
     {
-        Command<kGfxCmd_ReleaseThreadOwnership> command(*this);
+        Command<kGfxCmd_ReleaseThreadOwnership> command(*this, kOpenAlways);
     }
     if (m_RealDevice != nullptr)
         m_RealDevice->AcquireThreadOwnership();
@@ -2079,7 +2109,7 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice != nullptr)
         m_RealDevice->ReleaseThreadOwnership();
     m_Serializing = true;
-    Command<kGfxCmd_AcquireThreadOwnership> command(*this);
+    Command<kGfxCmd_AcquireThreadOwnership> command(*this, kOpenAlways);
 }
 
 void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
@@ -2091,13 +2121,15 @@ void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
 {
-    if (CallsDevice<kGfxCmd_CaptureScreenshot>())
+    Command<kGfxCmd_CaptureScreenshot> command(*this, kOpenLater);
+    if (!command)
         return Real().CaptureScreenshot(x, y, width, height, rgba32);
     UInt8 result = 0;
     {
-        Command<kGfxCmd_CaptureScreenshot> command(*this);
+        command.Open();
         const GfxCmdScreenshot record = {UInt32(x), UInt32(y), UInt32(width), UInt32(height), rgba32, &result};
         WriteRecord8(S(), record);
+        command.End();
     }
     return result != 0;
 }
@@ -2111,14 +2143,16 @@ void GfxDeviceWorker::ReadCaptureScreenshot(ThreadedStreamBuffer& s)
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
-    if (CallsDevice<kGfxCmd_ReadbackImage>())
+    Command<kGfxCmd_ReadbackImage> command(*this, kOpenLater);
+    if (!command)
         return Real().ReadbackImage(image, x, y, width, height, destX, destY);
     UInt8 result = 0;
     {
-        Command<kGfxCmd_ReadbackImage> command(*this);
+        command.Open();
         const GfxCmdReadback record = {&image,         UInt32(x),     UInt32(y),     UInt32(width),
                                        UInt32(height), UInt32(destX), UInt32(destY), &result};
         WriteRecord8(S(), record);
+        command.End();
     }
     return result != 0;
 }
@@ -2134,9 +2168,9 @@ void GfxDeviceWorker::ReadReadbackImage(ThreadedStreamBuffer& s)
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                             int width, int height)
 {
-    if (CallsDevice<kGfxCmd_GrabIntoRenderTexture>())
-        return Real().GrabIntoRenderTexture(RealHandle(color), RealHandle(depth), x, y, width, height);
     Command<kGfxCmd_GrabIntoRenderTexture> command(*this);
+    if (!command)
+        return Real().GrabIntoRenderTexture(RealHandle(color), RealHandle(depth), x, y, width, height);
     struct
     {
         void* color;
@@ -2165,9 +2199,9 @@ void GfxDeviceWorker::ReadGrabIntoRenderTexture(ThreadedStreamBuffer& s)
 void GfxDeviceClient::ResetFrameStats()
 {
     m_Stats.ResetFrame();
-    if (CallsDevice<kGfxCmd_ResetFrameStats>())
-        return Real().ResetFrameStats();
     Command<kGfxCmd_ResetFrameStats> command(*this);
+    if (!command)
+        return Real().ResetFrameStats();
 }
 
 void GfxDeviceWorker::ReadResetFrameStats(ThreadedStreamBuffer&)
@@ -2180,10 +2214,11 @@ void GfxDeviceClient::BeginFrameStats()
     Surface(m_BackBufferColor.object)->loadState = 0;
     Surface(m_BackBufferDepth.object)->loadState = 0;
     m_Stats.BeginTiming();
-    if (CallsDevice<kGfxCmd_BeginFrameStats>())
+    Command<kGfxCmd_BeginFrameStats> command(*this, kOpenLater);
+    if (!command)
         return Real().BeginFrameStats();
     S().ResetWaitSeconds();
-    Command<kGfxCmd_BeginFrameStats> command(*this);
+    command.Open();
 }
 
 void GfxDeviceWorker::ReadBeginFrameStats(ThreadedStreamBuffer& s)
@@ -2196,10 +2231,11 @@ void GfxDeviceWorker::ReadBeginFrameStats(ThreadedStreamBuffer& s)
 void GfxDeviceClient::EndFrameStats()
 {
     m_Stats.EndTiming();
-    if (CallsDevice<kGfxCmd_EndFrameStats>())
+    Command<kGfxCmd_EndFrameStats> command(*this, kOpenLater);
+    if (!command)
         return Real().EndFrameStats();
     m_Stats.SubtractFrameTime(float(S().GetWriterWaitSeconds()));
-    Command<kGfxCmd_EndFrameStats> command(*this);
+    command.Open();
 }
 
 void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
@@ -2212,9 +2248,9 @@ void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SaveStats()
 {
     GfxDevice::SaveStats();
-    if (CallsDevice<kGfxCmd_SaveStats>())
-        return Real().SaveStats();
     Command<kGfxCmd_SaveStats> command(*this);
+    if (!command)
+        return Real().SaveStats();
 }
 
 void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer&)
@@ -2225,9 +2261,9 @@ void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer&)
 void GfxDeviceClient::RestoreStats()
 {
     GfxDevice::RestoreStats();
-    if (CallsDevice<kGfxCmd_RestoreStats>())
-        return Real().RestoreStats();
     Command<kGfxCmd_RestoreStats> command(*this);
+    if (!command)
+        return Real().RestoreStats();
 }
 
 void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer&)
@@ -2237,14 +2273,15 @@ void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer&)
 
 void GfxDeviceClient::SynchronizeStats()
 {
-    if (CallsDevice<kGfxCmd_SynchronizeStats>())
+    Command<kGfxCmd_SynchronizeStats> command(*this, kOpenLater);
+    if (!command)
     {
         Real().GetFrameStats().CopyCountersTo(m_Stats);
         return;
     }
     if (m_Worker != nullptr)
         m_Worker->CopyStatsTo(m_Stats);
-    Command<kGfxCmd_SynchronizeStats> command(*this);
+    command.Open();
 }
 
 void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer&)
@@ -2257,9 +2294,9 @@ void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer&)
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    if (CallsDevice<kGfxCmd_SetGlobalDepthBias>())
-        return Real().SetGlobalDepthBias(bias, slopeBias);
     Command<kGfxCmd_SetGlobalDepthBias> command(*this);
+    if (!command)
+        return Real().SetGlobalDepthBias(bias, slopeBias);
     WriteF32(S(), bias);
     WriteF32(S(), slopeBias);
 }
@@ -2341,9 +2378,9 @@ void* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceHandle rs)
 
 void GfxDeviceClient::InvokeNativePluginCallbacks(void* argument)
 {
-    if (CallsDevice<kGfxCmd_InvokeNativePluginCallbacks>())
-        return Real().InvokeNativePluginCallbacks(argument);
     Command<kGfxCmd_InvokeNativePluginCallbacks> command(*this);
+    if (!command)
+        return Real().InvokeNativePluginCallbacks(argument);
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(argument)));
 }
 
@@ -2354,9 +2391,9 @@ void GfxDeviceWorker::ReadInvokeNativePluginCallbacks(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::IssuePluginEvent(void (*callback)(int), int eventID)
 {
-    if (CallsDevice<kGfxCmd_IssuePluginEvent>())
-        return Real().IssuePluginEvent(callback, eventID);
     Command<kGfxCmd_IssuePluginEvent> command(*this);
+    if (!command)
+        return Real().IssuePluginEvent(callback, eventID);
     WritePtr(S(), reinterpret_cast<const void*>(callback));
     WriteI32(S(), eventID);
 }
@@ -2375,9 +2412,9 @@ bool GfxDeviceClient::ReservedTrueQuery()
 
 int GfxDeviceClient::SetActiveDisplay(int display)
 {
-    if (CallsDevice<kGfxCmd_SetActiveDisplay>())
-        return Real().SetActiveDisplay(display);
     Command<kGfxCmd_SetActiveDisplay> command(*this);
+    if (!command)
+        return Real().SetActiveDisplay(display);
     WriteI32(S(), display);
     return 1;
 }
@@ -2413,9 +2450,9 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 
 void GfxDeviceClient::SetStereoTarget(int eye)
 {
-    if (CallsDevice<kGfxCmd_SetStereoTarget>())
-        return Real().SetStereoTarget(eye);
     Command<kGfxCmd_SetStereoTarget> command(*this);
+    if (!command)
+        return Real().SetStereoTarget(eye);
     WriteI32(S(), eye);
 }
 
@@ -2426,9 +2463,9 @@ void GfxDeviceWorker::ReadSetStereoTarget(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::InvalidateActiveDepthStencil(int flags)
 {
-    if (CallsDevice<kGfxCmd_InvalidateActiveDepthStencil>())
-        return Real().InvalidateActiveDepthStencil(flags);
     Command<kGfxCmd_InvalidateActiveDepthStencil> command(*this);
+    if (!command)
+        return Real().InvalidateActiveDepthStencil(flags);
     WriteI32(S(), flags);
 }
 
@@ -2442,9 +2479,9 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
     if (mode == m_SinglePassStereo)
         return;
     m_SinglePassStereo = mode;
-    if (CallsDevice<kGfxCmd_SetSinglePassStereo>())
-        return Real().SetSinglePassStereo(mode);
     Command<kGfxCmd_SetSinglePassStereo> command(*this);
+    if (!command)
+        return Real().SetSinglePassStereo(mode);
     WriteI32(S(), mode);
 }
 
@@ -2455,9 +2492,9 @@ void GfxDeviceWorker::ReadSetSinglePassStereo(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    if (CallsDevice<kGfxCmd_DrawNullGeometry>())
-        return Real().DrawNullGeometry(topology, vertexCount, instanceCount);
     Command<kGfxCmd_DrawNullGeometry> command(*this);
+    if (!command)
+        return Real().DrawNullGeometry(topology, vertexCount, instanceCount);
     WriteU32(S(), UInt32(topology));
     WriteU32(S(), UInt32(vertexCount));
     WriteU32(S(), UInt32(instanceCount));
@@ -2474,9 +2511,9 @@ void GfxDeviceWorker::ReadDrawNullGeometry(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
                                               int instanceCount, int baseVertex)
 {
-    if (CallsDevice<kGfxCmd_DrawIndexedNullGeometry>())
-        return Real().DrawIndexedNullGeometry(topology, RealBuffer(indexBuffer), indexCount, instanceCount, baseVertex);
     Command<kGfxCmd_DrawIndexedNullGeometry> command(*this);
+    if (!command)
+        return Real().DrawIndexedNullGeometry(topology, RealBuffer(indexBuffer), indexCount, instanceCount, baseVertex);
     WriteU32(S(), UInt32(topology));
     WritePtr(S(), indexBuffer);
     WriteU32(S(), UInt32(indexCount));
@@ -2525,7 +2562,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     }
     RecordingLevel& level = *m_CurrentLevel;
     {
-        Command<kGfxCmd_DisplayListEnd> command(*this);
+        Command<kGfxCmd_DisplayListEnd> command(*this, kOpenAlways);
     }
     const bool notReusable = level.notReusable;
     ThreadedDisplayList* list =

@@ -322,18 +322,54 @@ private:
         else
             return !m_Threaded || m_OwnershipNesting > 0;
     }
-    // The command 'id' being written: the id goes to the stream the row's
-    // route names, the arguments follow through S(), and the command ends as
-    // the row's writer says when this goes out of scope. A result the worker
-    // writes through a pointer is read after that scope.
+    // The writer of command 'id', which names its id here alone. Made, it
+    // tests false when the row's route has the writer call the device
+    // instead (CallsDevice), and then writes nothing:
+    //     Command<kGfxCmd_X> command(*this);
+    //     if (!command)
+    //         return Real().X(...);
+    // Otherwise the command is open at once: the id goes to the stream the
+    // row's route names, the arguments follow through S(), and the command
+    // ends as the row's writer says when this goes out of scope (or at End).
+    // A writer with work between the test and the command (a size check, a
+    // wait) makes it with kOpenLater and opens it there; one written whatever
+    // the route (the worker's own commands: quitting, ownership, fences, a
+    // recording's end) is made with kOpenAlways. A result the worker writes
+    // through a pointer is read after the end.
+    enum CommandStart
+    {
+        kOpenLater,
+        kOpenAlways
+    };
     template <GfxCommand id> class Command
     {
         static constexpr gfx_commands::Row kRow = RowFor<id>();
         static_assert(kRow.writer != gfx_commands::Unwritten, "a row no one writes has no writer");
 
     public:
-        explicit Command(GfxDeviceClient& client) : m_Client(client), m_Before(client.m_CurrentStream)
+        explicit Command(GfxDeviceClient& client)
+            : m_Client(client), m_Before(client.m_CurrentStream), m_Writes(!client.CallsDevice<id>())
         {
+            if (m_Writes)
+                Open();
+        }
+        Command(GfxDeviceClient& client, CommandStart start)
+            : m_Client(client), m_Before(client.m_CurrentStream),
+              m_Writes(start == kOpenAlways || !client.CallsDevice<id>())
+        {
+            if (start == kOpenAlways)
+                Open();
+        }
+        ~Command() { End(); }
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+        // False when the writer calls the device instead.
+        explicit operator bool() const { return m_Writes; }
+        void Open()
+        {
+            GfxDeviceClient& client = m_Client;
+            m_Before = client.m_CurrentStream;
             if constexpr (kRow.route == gfx_commands::Live)
                 client.m_CurrentStream = client.m_Levels[0].stream;
             if constexpr (kRow.recording == gfx_commands::Once)
@@ -341,21 +377,25 @@ private:
             client.m_OpenCommand = id;
             client.NoteWriterEnding(gfx_commands::None);
             gfx_stream::WriteU32(*client.m_CurrentStream, id);
+            m_Open = true;
         }
-        ~Command()
+        void End()
         {
+            if (!m_Open)
+                return;
+            m_Open = false;
             if constexpr (kRow.writer != gfx_commands::Writes)
                 m_Client.Submit();
             if constexpr (kRow.writer == gfx_commands::Waits)
                 m_Client.WaitForAcknowledge();
             m_Client.m_CurrentStream = m_Before;
         }
-        Command(const Command&) = delete;
-        Command& operator=(const Command&) = delete;
 
     private:
         GfxDeviceClient& m_Client;
         ThreadedStreamBuffer* m_Before;
+        bool m_Writes;
+        bool m_Open = false;
     };
     void Submit()
     {
@@ -386,7 +426,8 @@ private:
     GfxThreadableDevice& Real() { return *m_RealDevice; }
     void ApplyClearLoadStates(int clearFlags);
     void SetSurfaceLoadState(RenderSurfaceHandle handle, int state);
-    template <GfxCommand id> void WriteNamedRecord(void* object, const char* name);
+    // Writes an object's name; false when the writer calls the device instead.
+    template <GfxCommand id> bool WriteNamedRecord(void* object, const char* name);
     // A name too long to pass through the stream is not given, with a warning.
     bool NameFitsStream(const char* operation, const char* name);
     void ResetIdentityMatrices();

@@ -111,14 +111,15 @@ void GfxDeviceClient::SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, 
                                 GfxBuffer* output, int vertexCount, int bonesPerVertex, UInt32 channels, bool flush)
 {
     ThreadedGPUSkinPoseBuffer* proxy = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(pose);
-    if (CallsDevice<kGfxCmd_SkinOnGPU>())
+    Command<kGfxCmd_SkinOnGPU> command(*this, kOpenLater);
+    if (!command)
     {
         GfxVertexStream real = source;
         real.buffer = RealBuffer(source.buffer);
         return Real().SkinOnGPU(real, RealBuffer(skin), proxy != nullptr ? proxy->real : nullptr, RealBuffer(output),
                                 vertexCount, bonesPerVertex, channels, flush);
     }
-    Command<kGfxCmd_SkinOnGPU> command(*this);
+    command.Open();
     const SkinRecord record = {source.buffer,       source.stride,          0,        skin,           pose, output,
                                UInt32(vertexCount), UInt32(bonesPerVertex), channels, flush ? 1u : 0u};
     WriteRecord8(S(), record);
@@ -139,9 +140,9 @@ void GfxDeviceWorker::ReadSkinOnGPU(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags)
 {
-    if (CallsDevice<kGfxCmd_SetRenderTargetsMemorylessHint>())
-        return Real().SetRenderTargetsMemorylessHint(RealSurface(rs), flags);
     Command<kGfxCmd_SetRenderTargetsMemorylessHint> command(*this);
+    if (!command)
+        return Real().SetRenderTargetsMemorylessHint(RealSurface(rs), flags);
     const MemorylessHint record = {rs, UInt32(flags), 0};
     WriteRecord8(S(), record);
 }
@@ -155,9 +156,9 @@ void GfxDeviceWorker::ReadSetRenderTargetsMemorylessHint(ThreadedStreamBuffer& s
 
 void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)
 {
-    if (CallsDevice<kGfxCmd_GenerateRenderSurfaceMips>())
-        return Real().GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(rs.object)));
     Command<kGfxCmd_GenerateRenderSurfaceMips> command(*this);
+    if (!command)
+        return Real().GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(rs.object)));
     WritePtr(S(), rs.object);
 }
 
@@ -169,9 +170,9 @@ void GfxDeviceWorker::ReadGenerateRenderSurfaceMips(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim)
 {
-    if (CallsDevice<kGfxCmd_RegisterNativeTexture>())
-        return Real().RegisterNativeTexture(texture, nativeTex, dim);
     Command<kGfxCmd_RegisterNativeTexture> command(*this);
+    if (!command)
+        return Real().RegisterNativeTexture(texture, nativeTex, dim);
     const NativeTexture record = {texture.m_ID, 0, UInt64(nativeTex), UInt32(dim), 0};
     WriteRecord8(S(), record);
 }
@@ -185,9 +186,9 @@ void GfxDeviceWorker::ReadRegisterNativeTexture(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
-    if (CallsDevice<kGfxCmd_UnregisterNativeTexture>())
-        return Real().UnregisterNativeTexture(texture);
     Command<kGfxCmd_UnregisterNativeTexture> command(*this);
+    if (!command)
+        return Real().UnregisterNativeTexture(texture);
     WriteU32(S(), texture.m_ID);
 }
 
@@ -217,12 +218,13 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data,
                                            int height, int sliceCount, TextureFormat format, int mipCount,
                                            UInt32 uploadFlags, int colorSpace)
 {
-    if (CallsDevice<kGfxCmd_UploadTexture2DArray>())
+    Command<kGfxCmd_UploadTexture2DArray> command(*this, kOpenLater);
+    if (!command)
         return Real().UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount,
                                            uploadFlags, colorSpace);
     if (!FitsDataBlock(sliceDataSize, UInt64(UInt32(sliceCount)), "UploadTexture2DArray"))
         return;
-    Command<kGfxCmd_UploadTexture2DArray> command(*this);
+    command.Open();
     const TextureArrayUpload record = {texture.m_ID,
                                        0,
                                        sliceDataSize,
@@ -252,12 +254,13 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* dat
                                              int cubeCount, TextureFormat format, int mipCount, UInt32 uploadFlags,
                                              int colorSpace)
 {
-    if (CallsDevice<kGfxCmd_UploadTextureCubeArray>())
+    Command<kGfxCmd_UploadTextureCubeArray> command(*this, kOpenLater);
+    if (!command)
         return Real().UploadTextureCubeArray(texture, data, faceDataSize, width, cubeCount, format, mipCount,
                                              uploadFlags, colorSpace);
     if (!FitsDataBlock(faceDataSize, UInt64(UInt32(cubeCount)) * 6, "UploadTextureCubeArray"))
         return;
-    Command<kGfxCmd_UploadTextureCubeArray> command(*this);
+    command.Open();
     const CubeArrayUpload record = {
         texture.m_ID,     0,           faceDataSize,      UInt32(width), UInt32(cubeCount), UInt32(format),
         UInt32(mipCount), uploadFlags, UInt32(colorSpace)};
@@ -278,14 +281,16 @@ void GfxDeviceWorker::ReadUploadTextureCubeArray(ThreadedStreamBuffer& s)
 GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
                                                                   TextureFormat format, int mipCount, int colorSpace)
 {
-    if (CallsDevice<kGfxCmd_CreateSparseTexture>())
+    Command<kGfxCmd_CreateSparseTexture> command(*this, kOpenLater);
+    if (!command)
         return Real().CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
     SparseTextureInfo result;
     {
-        Command<kGfxCmd_CreateSparseTexture> command(*this);
+        command.Open();
         const SparseTexture record = {texture.m_ID,     UInt32(width),      UInt32(height), UInt32(format),
                                       UInt32(mipCount), UInt32(colorSpace), &result};
         WriteRecord8(S(), record);
+        command.End();
     }
     return result;
 }
@@ -301,10 +306,11 @@ void GfxDeviceWorker::ReadCreateSparseTexture(ThreadedStreamBuffer& s)
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data,
                                               int dataSize, int rowPitch)
 {
-    if (CallsDevice<kGfxCmd_UploadSparseTextureTile>())
+    Command<kGfxCmd_UploadSparseTextureTile> command(*this, kOpenLater);
+    if (!command)
         return Real().UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, rowPitch);
     const UInt32 size = data != nullptr && dataSize > 0 ? UInt32(dataSize) : 0;
-    Command<kGfxCmd_UploadSparseTextureTile> command(*this);
+    command.Open();
     const SparseTile record = {texture.m_ID, UInt32(tileX), UInt32(tileY), UInt32(mip), size, UInt32(rowPitch)};
     WriteRecord(S(), &record, sizeof(record), false);
     if (size > 0)
@@ -324,10 +330,10 @@ void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, in
                                          TextureID destination, int destinationElement, int destinationMip,
                                          int destinationMipCount)
 {
-    if (CallsDevice<kGfxCmd_CopyTextureElement>())
+    Command<kGfxCmd_CopyTextureElement> command(*this);
+    if (!command)
         return Real().CopyTextureElement(source, sourceElement, sourceMip, sourceMipCount, destination,
                                          destinationElement, destinationMip, destinationMipCount);
-    Command<kGfxCmd_CopyTextureElement> command(*this);
     const UInt32 record[8] = {
         source.m_ID,      UInt32(sourceElement),      UInt32(sourceMip),      UInt32(sourceMipCount),
         destination.m_ID, UInt32(destinationElement), UInt32(destinationMip), UInt32(destinationMipCount)};
@@ -348,11 +354,11 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
                                         int destinationElement, int destinationMip, int destinationMipCount,
                                         int destinationX, int destinationY)
 {
-    if (CallsDevice<kGfxCmd_CopyTextureRegion>())
+    Command<kGfxCmd_CopyTextureRegion> command(*this);
+    if (!command)
         return Real().CopyTextureRegion(source, sourceElement, sourceMip, sourceMipCount, sourceX, sourceY, width,
                                         height, destination, destinationElement, destinationMip, destinationMipCount,
                                         destinationX, destinationY);
-    Command<kGfxCmd_CopyTextureRegion> command(*this);
     const UInt32 record[14] = {source.m_ID,
                                UInt32(sourceElement),
                                UInt32(sourceMip),
@@ -381,9 +387,9 @@ void GfxDeviceWorker::ReadCopyTextureRegion(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
-    if (CallsDevice<kGfxCmd_ImmediateVertex>())
-        return Real().ImmediateVertex(x, y, z);
     Command<kGfxCmd_ImmediateVertex> command(*this);
+    if (!command)
+        return Real().ImmediateVertex(x, y, z);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -408,9 +414,9 @@ void GfxDeviceWorker::ReadImmediateVertex(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
-    if (CallsDevice<kGfxCmd_ImmediateNormal>())
-        return Real().ImmediateNormal(x, y, z);
     Command<kGfxCmd_ImmediateNormal> command(*this);
+    if (!command)
+        return Real().ImmediateNormal(x, y, z);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -422,9 +428,9 @@ void GfxDeviceWorker::ReadImmediateNormal(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
-    if (CallsDevice<kGfxCmd_ImmediateColor>())
-        return Real().ImmediateColor(r, g, b, a);
     Command<kGfxCmd_ImmediateColor> command(*this);
+    if (!command)
+        return Real().ImmediateColor(r, g, b, a);
     const float v[4] = {r, g, b, a};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -439,9 +445,9 @@ void GfxDeviceWorker::ReadImmediateColor(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
-    if (CallsDevice<kGfxCmd_ImmediateTexCoordAll>())
-        return Real().ImmediateTexCoordAll(x, y, z);
     Command<kGfxCmd_ImmediateTexCoordAll> command(*this);
+    if (!command)
+        return Real().ImmediateTexCoordAll(x, y, z);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
 }
@@ -453,9 +459,9 @@ void GfxDeviceWorker::ReadImmediateTexCoordAll(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (CallsDevice<kGfxCmd_ImmediateTexCoord>())
-        return Real().ImmediateTexCoord(unit, x, y, z);
     Command<kGfxCmd_ImmediateTexCoord> command(*this);
+    if (!command)
+        return Real().ImmediateTexCoord(unit, x, y, z);
     WriteU32(S(), UInt32(unit));
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
@@ -472,9 +478,9 @@ void GfxDeviceWorker::ReadImmediateTexCoord(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, int channelMask)
 {
-    if (CallsDevice<kGfxCmd_ImmediateBegin>())
-        return Real().ImmediateBegin(type, channelMask);
     Command<kGfxCmd_ImmediateBegin> command(*this);
+    if (!command)
+        return Real().ImmediateBegin(type, channelMask);
     WriteU32(S(), UInt32(type));
     WriteI32(S(), channelMask);
 }
@@ -489,9 +495,9 @@ void GfxDeviceWorker::ReadImmediateBegin(ThreadedStreamBuffer& s)
 void GfxDeviceClient::ImmediateEnd()
 {
     BeforeDrawCall();
-    if (CallsDevice<kGfxCmd_ImmediateEnd>())
-        return Real().ImmediateEnd();
     Command<kGfxCmd_ImmediateEnd> command(*this);
+    if (!command)
+        return Real().ImmediateEnd();
 }
 
 void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
@@ -502,14 +508,15 @@ void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
-    if (CallsDevice<kGfxCmd_SetActiveContext>())
+    Command<kGfxCmd_SetActiveContext> command(*this, kOpenLater);
+    if (!command)
     {
         Real().SetActiveContext(context);
         static_cast<ClientRenderSurface*>(m_BackBufferColor.object)->real = Real().GetBackBufferColorSurface().object;
         static_cast<ClientRenderSurface*>(m_BackBufferDepth.object)->real = Real().GetBackBufferDepthSurface().object;
         return;
     }
-    Command<kGfxCmd_SetActiveContext> command(*this);
+    command.Open();
     WritePtr(S(), context);
     WritePtr(S(), m_BackBufferColor.object);
     WritePtr(S(), m_BackBufferDepth.object);
@@ -531,7 +538,8 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
                                           ComputeBufferID argsBuffer, UInt32 argsOffset)
 {
     BeforeDrawCall();
-    if (CallsDevice<kGfxCmd_DrawBuffersIndirect>())
+    Command<kGfxCmd_DrawBuffersIndirect> command(*this, kOpenLater);
+    if (!command)
     {
         GfxVertexStream real[8];
         const int n = streamCount < 8 ? streamCount : 8;
@@ -543,7 +551,7 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
         return Real().DrawBuffersIndirect(RealBuffer(indexBuffer), real, n, GetRealVertexDeclaration(Real(), decl),
                                           channelMask, topology, argsBuffer, argsOffset);
     }
-    Command<kGfxCmd_DrawBuffersIndirect> command(*this);
+    command.Open();
     const IndirectDraw record = {indexBuffer, UInt32(streamCount), 0,          decl,
                                  channelMask, UInt32(topology),    argsBuffer, argsOffset};
     WriteRecord8(S(), record);
@@ -567,9 +575,9 @@ void GfxDeviceWorker::ReadDrawBuffersIndirect(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value)
 {
-    if (CallsDevice<kGfxCmd_SetComputeBufferCounterValue>())
-        return Real().SetComputeBufferCounterValue(id, value);
     Command<kGfxCmd_SetComputeBufferCounterValue> command(*this);
+    if (!command)
+        return Real().SetComputeBufferCounterValue(id, value);
     WriteU32(S(), id);
     WriteU32(S(), value);
 }
@@ -583,9 +591,9 @@ void GfxDeviceWorker::ReadSetComputeBufferCounterValue(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset)
 {
-    if (CallsDevice<kGfxCmd_CopyComputeBufferCount>())
-        return Real().CopyComputeBufferCount(source, destination, offset);
     Command<kGfxCmd_CopyComputeBufferCount> command(*this);
+    if (!command)
+        return Real().CopyComputeBufferCount(source, destination, offset);
     WriteU32(S(), source);
     WriteU32(S(), destination);
     WriteU32(S(), offset);
@@ -602,9 +610,9 @@ void GfxDeviceWorker::ReadCopyComputeBufferCount(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteBound = true;
-    if (CallsDevice<kGfxCmd_SetRandomWriteTargetTexture>())
-        return Real().SetRandomWriteTargetTexture(index, texture);
     Command<kGfxCmd_SetRandomWriteTargetTexture> command(*this);
+    if (!command)
+        return Real().SetRandomWriteTargetTexture(index, texture);
     WriteU32(S(), UInt32(index));
     WriteU32(S(), texture.m_ID);
 }
@@ -619,9 +627,9 @@ void GfxDeviceWorker::ReadSetRandomWriteTargetTexture(ThreadedStreamBuffer& s)
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
 {
     m_RandomWriteBound = true;
-    if (CallsDevice<kGfxCmd_SetRandomWriteTargetBuffer>())
-        return Real().SetRandomWriteTargetBuffer(index, id);
     Command<kGfxCmd_SetRandomWriteTargetBuffer> command(*this);
+    if (!command)
+        return Real().SetRandomWriteTargetBuffer(index, id);
     WriteU32(S(), UInt32(index));
     WriteU32(S(), id);
 }
@@ -636,9 +644,9 @@ void GfxDeviceWorker::ReadSetRandomWriteTargetBuffer(ThreadedStreamBuffer& s)
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteBound = false;
-    if (CallsDevice<kGfxCmd_ClearRandomWriteTargets>())
-        return Real().ClearRandomWriteTargets();
     Command<kGfxCmd_ClearRandomWriteTargets> command(*this);
+    if (!command)
+        return Real().ClearRandomWriteTargets();
 }
 
 void GfxDeviceWorker::ReadClearRandomWriteTargets(ThreadedStreamBuffer&)
@@ -652,9 +660,9 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, Co
 {
     if (program == nullptr)
         return;
-    if (CallsDevice<kGfxCmd_ResolveComputeProgramResources>())
-        return Real().ResolveComputeProgramResources(RealProgram(program), kernel, constantBuffers, uniforms, merge);
     Command<kGfxCmd_ResolveComputeProgramResources> command(*this);
+    if (!command)
+        return Real().ResolveComputeProgramResources(RealProgram(program), kernel, constantBuffers, uniforms, merge);
     const ResolveResources record = {program, kernel, constantBuffers, uniforms, UInt8(merge ? 1 : 0), {}};
     WriteRecord8(S(), record);
 }
@@ -670,7 +678,8 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
                                              const ComputeBufferList* buffers,
                                              const ComputeBufferList* randomWriteTargets)
 {
-    if (CallsDevice<kGfxCmd_UpdateComputeResources>())
+    Command<kGfxCmd_UpdateComputeResources> command(*this, kOpenLater);
+    if (!command)
         return Real().UpdateComputeResources(textures, samplers, buffers, randomWriteTargets);
     // The samplers are the textures' own kinds; the list has no more.
     (void)samplers;
@@ -681,7 +690,7 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
         ErrorString("UpdateComputeResources: more than 16 textures; the rest are not bound");
     // The lists travel by value (the caller's may change as soon as written),
     // so the row only submits.
-    Command<kGfxCmd_UpdateComputeResources> command(*this);
+    command.Open();
     WriteComputeList(S(), textures);
     WriteComputeList(S(), buffers);
     WriteComputeList(S(), randomWriteTargets);
@@ -700,9 +709,9 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, Co
 {
     if (program == nullptr)
         return;
-    if (CallsDevice<kGfxCmd_DispatchComputeProgramIndirect>())
-        return Real().DispatchComputeProgramIndirect(RealProgram(program), args, offset);
     Command<kGfxCmd_DispatchComputeProgramIndirect> command(*this);
+    if (!command)
+        return Real().DispatchComputeProgramIndirect(RealProgram(program), args, offset);
     WritePtr(S(), program);
     WriteU32(S(), args);
     WriteU32(S(), offset);
@@ -718,9 +727,9 @@ void GfxDeviceWorker::ReadDispatchComputeProgramIndirect(ThreadedStreamBuffer& s
 
 void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset)
 {
-    if (CallsDevice<kGfxCmd_DrawNullGeometryIndirect>())
-        return Real().DrawNullGeometryIndirect(topology, args, offset);
     Command<kGfxCmd_DrawNullGeometryIndirect> command(*this);
+    if (!command)
+        return Real().DrawNullGeometryIndirect(topology, args, offset);
     WriteU32(S(), UInt32(topology));
     WriteU32(S(), args);
     WriteU32(S(), offset);
@@ -737,9 +746,9 @@ void GfxDeviceWorker::ReadDrawNullGeometryIndirect(ThreadedStreamBuffer& s)
 void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
                                                       ComputeBufferID args, UInt32 offset)
 {
-    if (CallsDevice<kGfxCmd_DrawIndexedNullGeometryIndirect>())
-        return Real().DrawIndexedNullGeometryIndirect(topology, RealBuffer(indexBuffer), args, offset);
     Command<kGfxCmd_DrawIndexedNullGeometryIndirect> command(*this);
+    if (!command)
+        return Real().DrawIndexedNullGeometryIndirect(topology, RealBuffer(indexBuffer), args, offset);
     WriteU32(S(), UInt32(topology));
     WritePtr(S(), indexBuffer);
     WriteU32(S(), args);
@@ -757,9 +766,9 @@ void GfxDeviceWorker::ReadDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& 
 
 void GfxDeviceClient::ForwardToVRModule(void* a, void* b)
 {
-    if (CallsDevice<kGfxCmd_ForwardToVRModule>())
-        return Real().ForwardToVRModule(a, b);
     Command<kGfxCmd_ForwardToVRModule> command(*this);
+    if (!command)
+        return Real().ForwardToVRModule(a, b);
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(a)));
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(b)));
 }
@@ -774,9 +783,9 @@ void GfxDeviceWorker::ReadForwardToVRModule(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID)
 {
-    if (CallsDevice<kGfxCmd_AsyncResourceUpload>())
-        return Real().AsyncResourceUpload(timeSliceMs, bufferSizeMB, stopID);
     Command<kGfxCmd_AsyncResourceUpload> command(*this);
+    if (!command)
+        return Real().AsyncResourceUpload(timeSliceMs, bufferSizeMB, stopID);
     WriteI32(S(), timeSliceMs);
     WriteI32(S(), bufferSizeMB);
     WriteI32(S(), stopID);
@@ -792,11 +801,12 @@ void GfxDeviceWorker::ReadAsyncResourceUpload(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
 {
-    if (CallsDevice<kGfxCmd_SyncAsyncResourceUpload>())
+    Command<kGfxCmd_SyncAsyncResourceUpload> command(*this, kOpenLater);
+    if (!command)
         return Real().SyncAsyncResourceUpload(stopID, request, targetState, bufferSizeMB);
     // The caller needs the upload now: its row submits, so the worker sees it
     // without a later submit.
-    Command<kGfxCmd_SyncAsyncResourceUpload> command(*this);
+    command.Open();
     const ResourceUploadSync record = {stopID, 0, request, UInt64(UInt32(targetState)), bufferSizeMB, 0};
     WriteRecord8(S(), record);
 }

@@ -45,9 +45,9 @@ ComputeConstantBufferCell* GfxDeviceClient::ConstantBufferCell(ComputeBufferID i
 
 void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
 {
-    if (CallsDevice<kGfxCmd_SetComputeBufferData>())
-        return Real().SetComputeBufferData(id, data, size);
     Command<kGfxCmd_SetComputeBufferData> command(*this);
+    if (!command)
+        return Real().SetComputeBufferData(id, data, size);
     WriteU32(S(), id);
     WriteU64(S(), size);
     S().WriteStreamingData(data, UInt32(size), 4, kGfxLargeBlockChunk);
@@ -65,9 +65,9 @@ void GfxDeviceWorker::ReadSetComputeBufferData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
-    if (CallsDevice<kGfxCmd_GetComputeBufferData>())
-        return Real().GetComputeBufferData(id, destination, size);
     Command<kGfxCmd_GetComputeBufferData> command(*this);
+    if (!command)
+        return Real().GetComputeBufferData(id, destination, size);
     WriteU32(S(), id);
     WriteU64(S(), size);
     WritePtr(S(), destination);
@@ -84,9 +84,9 @@ void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags)
 {
-    if (CallsDevice<kGfxCmd_CreateComputeBuffer>())
-        return Real().CreateComputeBuffer(id, count, stride, flags);
     Command<kGfxCmd_CreateComputeBuffer> command(*this);
+    if (!command)
+        return Real().CreateComputeBuffer(id, count, stride, flags);
     WriteU32(S(), id);
     WriteU64(S(), count);
     WriteU64(S(), stride);
@@ -106,9 +106,9 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     if (id == 0)
         return;
-    if (CallsDevice<kGfxCmd_DestroyComputeBuffer>())
-        return Real().DestroyComputeBuffer(id);
     Command<kGfxCmd_DestroyComputeBuffer> command(*this);
+    if (!command)
+        return Real().DestroyComputeBuffer(id);
     WriteU32(S(), id);
 }
 
@@ -129,16 +129,18 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const UInt8* code, size_t 
     // device cannot make it.
     if (cell == nullptr)
         return nullptr;
-    if (CallsDevice<kGfxCmd_CreateComputeProgram>())
+    Command<kGfxCmd_CreateComputeProgram> command(*this, kOpenLater);
+    if (!command)
     {
         cell->program = Real().CreateComputeProgram(code, size);
     }
     else
     {
-        Command<kGfxCmd_CreateComputeProgram> command(*this);
+        command.Open();
         WritePtr(S(), cell);
         WriteU64(S(), size);
         S().WriteStreamingData(code, UInt32(size), 4, kGfxLargeBlockChunk);
+        command.End();
     }
     return reinterpret_cast<ComputeProgram*>(cell);
 }
@@ -157,7 +159,8 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
     if (program == nullptr)
         return;
-    if (CallsDevice<kGfxCmd_DestroyComputeProgram>())
+    Command<kGfxCmd_DestroyComputeProgram> command(*this, kOpenLater);
+    if (!command)
     {
         ComputeProgram* real = Cell(program)->program;
         if (real != nullptr)
@@ -166,8 +169,9 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
     }
     else
     {
-        Command<kGfxCmd_DestroyComputeProgram> command(*this);
+        command.Open();
         WritePtr(S(), program);
+        command.End();
     }
     program = nullptr;
 }
@@ -195,7 +199,8 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
         m_ConstantBufferCells.push_back(cells[i]);
         outIDs[i] = ComputeBufferID(m_ConstantBufferCells.size());
     }
-    if (CallsDevice<kGfxCmd_CreateComputeConstantBuffers>())
+    Command<kGfxCmd_CreateComputeConstantBuffers> command(*this, kOpenLater);
+    if (!command)
     {
         ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
         Real().CreateComputeConstantBuffers(count, sizes, ids);
@@ -203,7 +208,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
             cells[i]->id = ids[i];
         return;
     }
-    Command<kGfxCmd_CreateComputeConstantBuffers> command(*this);
+    command.Open();
     WriteU32(S(), count);
     for (unsigned i = 0; i < count; ++i)
         WritePtr(S(), cells[i]);
@@ -253,7 +258,8 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
 {
     if (!CheckListLength(count, "DestroyComputeConstantBuffers"))
         return;
-    if (CallsDevice<kGfxCmd_DestroyComputeConstantBuffers>())
+    Command<kGfxCmd_DestroyComputeConstantBuffers> command(*this, kOpenLater);
+    if (!command)
     {
         ComputeBufferID real[kGfxMaxCommandListEntries] = {};
         for (unsigned i = 0; i < count; ++i)
@@ -267,7 +273,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
     }
     else
     {
-        Command<kGfxCmd_DestroyComputeConstantBuffers> command(*this);
+        command.Open();
         WriteU32(S(), count);
         for (unsigned i = 0; i < count; ++i)
         {
@@ -275,6 +281,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
             if (ConstantBufferCell(ids[i]) != nullptr)
                 m_ConstantBufferCells[ids[i] - 1] = nullptr;
         }
+        command.End();
     }
     // Like the real device, the caller's ids are cleared once destroyed.
     for (unsigned i = 0; i < count; ++i)
@@ -292,7 +299,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const Compute
 {
     if (count == 0 || !CheckListLength(count, "UpdateComputeConstantBuffers"))
         return;
-    if (CallsDevice<kGfxCmd_UpdateComputeConstantBuffers>())
+    Command<kGfxCmd_UpdateComputeConstantBuffers> command(*this, kOpenLater);
+    if (!command)
     {
         ComputeBufferID real[kGfxMaxCommandListEntries] = {};
         for (unsigned i = 0; i < count; ++i)
@@ -302,7 +310,7 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const Compute
         }
         return Real().UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindings);
     }
-    Command<kGfxCmd_UpdateComputeConstantBuffers> command(*this);
+    command.Open();
     WriteU32(S(), count);
     WriteU32(S(), dirtyMask);
     for (unsigned i = 0; i < count; ++i)
@@ -350,9 +358,9 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
     if (program == nullptr)
         return;
-    if (CallsDevice<kGfxCmd_SetComputeProgram>())
-        return Real().SetComputeProgram(RealProgram(program));
     Command<kGfxCmd_SetComputeProgram> command(*this);
+    if (!command)
+        return Real().SetComputeProgram(RealProgram(program));
     WritePtr(S(), program);
 }
 
@@ -365,9 +373,9 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x
 {
     if (program == nullptr)
         return;
-    if (CallsDevice<kGfxCmd_DispatchComputeProgram>())
-        return Real().DispatchComputeProgram(RealProgram(program), x, y, z);
     Command<kGfxCmd_DispatchComputeProgram> command(*this);
+    if (!command)
+        return Real().DispatchComputeProgram(RealProgram(program), x, y, z);
     WritePtr(S(), program);
     WriteU32(S(), x);
     WriteU32(S(), y);

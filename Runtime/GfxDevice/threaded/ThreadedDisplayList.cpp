@@ -179,13 +179,15 @@ void ThreadedDisplayList::InitFromRecording(const void* bytes, UInt32 length, co
 void ThreadedDisplayList::Execute(const ShaderPropertySheet* properties)
 {
     GfxDeviceClient& client = m_Client;
-    if (!client.CallsDevice<kGfxCmd_DisplayList>())
+    GfxDeviceClient::Command<kGfxCmd_DisplayList> command(client, GfxDeviceClient::kOpenLater);
+    if (command)
     {
         Retain();
-        GfxDeviceClient::Command<kGfxCmd_DisplayList> command(client);
+        command.Open();
         ThreadedStreamBuffer& stream = client.GetCurrentStream();
         gfx_stream::WritePtr(stream, this);
         WritePatchValues(stream, properties);
+        command.End();
     }
     else if (GfxDeviceWorker* worker = client.GetWorker())
     {

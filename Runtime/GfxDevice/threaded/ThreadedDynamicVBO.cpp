@@ -38,7 +38,8 @@ bool ThreadedDynamicVBO::AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 
 
 void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount)
 {
-    if (m_Client.CallsDevice<kGfxCmd_DynVBOChunk>())
+    GfxDeviceClient::Command<kGfxCmd_DynVBOChunk> command(m_Client, GfxDeviceClient::kOpenLater);
+    if (!command)
         return RealVBO().FinishChunk(chunk, vertexCount, indexCount);
     m_VerticesWritten = vertexCount;
     m_IndicesWritten = indexCount;
@@ -46,7 +47,7 @@ void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount
     const bool fits = size_t(vertexCount) * m_Stride <= m_VertexStaging.size() && indexCount <= m_IndexStaging.size();
     if (fits && vertexCount != 0 && !(indexCount == 0 && !m_IndexStaging.empty()))
     {
-        GfxDeviceClient::Command<kGfxCmd_DynVBOChunk> command(m_Client);
+        command.Open();
         ThreadedStreamBuffer& s = m_Client.GetCurrentStream();
         const GfxCmdDynVBOChunk record = {m_Stride, vertexCount, indexCount, m_Topology, chunk};
         WriteRecord8(s, record);
@@ -90,7 +91,8 @@ void GfxDeviceWorker::ReadDynVBOChunk(ThreadedStreamBuffer& s)
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
                                    VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount)
 {
-    if (m_Client.CallsDevice<kGfxCmd_DynVBODraw>())
+    GfxDeviceClient::Command<kGfxCmd_DynVBODraw> command(m_Client, GfxDeviceClient::kOpenLater);
+    if (!command)
         return RealVBO().DrawChunk(chunk, channelMask, availableChannels,
                                    GetRealVertexDeclaration(*m_Client.GetRealDevice(), declaration), ranges,
                                    rangeCount);
@@ -105,7 +107,7 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channel
         return;
     }
     const int count = ranges != nullptr && rangeCount > 0 ? rangeCount : 0;
-    GfxDeviceClient::Command<kGfxCmd_DynVBODraw> command(m_Client);
+    command.Open();
     ThreadedStreamBuffer& s = m_Client.GetCurrentStream();
     const GfxCmdDynVBODraw record = {channelMask, availableChannels, declaration, chunk, UInt32(count), 0};
     WriteRecord8(s, record);
