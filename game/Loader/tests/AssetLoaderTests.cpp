@@ -1615,6 +1615,29 @@ TEST_F(AssetLoaderFetchTest, ACodedBodyIsHeldToTheFetchsLimitAsItDecodes)
     }
 }
 
+// A body in a coding the client cannot decode is a failed fetch: the web
+// request's error is the decoding one, a line names the coding, and the
+// coded bytes are never handed over as the content.
+TEST_F(AssetLoaderFetchTest, ABodyInACodingTheClientCannotDecodeIsAFailedFetch)
+{
+    LoopbackHttpReply reply;
+    reply.headers.push_back({"Content-Encoding", "compress"});
+    reply.body = "\x1f\x9d\x90 not decodable";
+    m_Server.Route("/compress", reply);
+    LogCapture log;
+    StartRequest("/compress", 1,
+                 WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                    { Events().push_back("done"); }),
+                 LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/compress") +
+                                                  ": Unrecognized content-encoding"}));
+    EXPECT_EQ(log.CountMessages("The body of " + m_Server.Url("/compress") +
+                                    " in content coding 'compress' cannot be decoded.",
+                                kLogTypeWarning),
+              1);
+}
+
 // Reading what arrived may run out of memory (an index that inflates to
 // gigabytes): the fetch reports it as its failure instead of ending the
 // process from the coroutine.
