@@ -289,7 +289,7 @@ const char* NSURLConnection::LocalizedDescriptionForError(int64_t code)
     case NSURLErrorUserAuthenticationRequired:
         return "The server requires authentication.";
     case NSURLErrorCannotDecodeContentData:
-        return "cannot decode raw data";
+        return "cannot decode content data";
     case NSURLErrorFileDoesNotExist:
         return "The requested URL was not found on this server.";
     case NSURLErrorNoPermissionsToReadFile:

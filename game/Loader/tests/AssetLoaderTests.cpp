@@ -54,6 +54,7 @@
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/CodeSignatures.h"
+#include "tests/support/HttpContentCoding.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PreferenceHome.h"
@@ -1565,6 +1566,76 @@ TEST_F(AssetLoaderFetchTest, ABodyPastTheFetchsLimitIsAFailedAttemptWithALine)
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/big") + ": Unable to write data"}));
     EXPECT_EQ(log.CountMessages("(1000 bytes) is longer than the limit of 95 bytes", kLogTypeError), 1);
+}
+
+// A coded body is held to the fetch's limit as it decodes: one that decodes
+// past it fails though it arrives in fewer bytes, and one whose coded form
+// (its Content-Length) is the longer comes through whole.
+TEST_F(AssetLoaderFetchTest, ACodedBodyIsHeldToTheFetchsLimitAsItDecodes)
+{
+    std::string noise;
+    for (uint32_t i = 0, x = 12345; i < 90; ++i)
+        noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const struct
+    {
+        const char* path;
+        std::string content;
+        bool gzip;
+        std::string expected;
+    } cases[] = {
+        {"/inflates", std::string(1000, 'b'), true, "error"},
+        {"/incompressible", noise, false, "done:" + noise},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        LoopbackHttpReply reply;
+        reply.headers.push_back({"Content-Encoding", c.gzip ? "gzip" : "deflate"});
+        reply.body = http_content_coding::Encode(c.content, c.gzip);
+        ASSERT_EQ(reply.body.size() > 95, c.content.size() <= 95);
+        m_Server.Route(c.path, reply);
+        LogCapture log;
+        Events().clear();
+        StartRequest(c.path, 1,
+                     WebRequestDoneCallback::FromLambda(
+                         [](DazazEngine::Networking::DazazWebRequest* request)
+                         {
+                             System::ArrayOf<uint8_t>* data = request->get_downloadHandler()->get_data();
+                             Events().push_back("done:" +
+                                                (data != nullptr
+                                                     ? std::string(data->Data(), data->Data() + data->get_Length())
+                                                     : std::string()));
+                         }),
+                     LoaderTextCallback::FromLambda([](String*) { Events().push_back("error"); }), 95);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Events(), std::vector<std::string>{c.expected});
+        EXPECT_EQ(log.CountMessages("The body of " + m_Server.Url(c.path) + " is longer than the limit of 95 bytes",
+                                    kLogTypeError),
+                  c.expected == "error" ? 1 : 0);
+    }
+}
+
+// A body in a coding the client cannot decode is a failed fetch: the web
+// request's error is the decoding one, a line names the coding, and the
+// coded bytes are never handed over as the content.
+TEST_F(AssetLoaderFetchTest, ABodyInACodingTheClientCannotDecodeIsAFailedFetch)
+{
+    LoopbackHttpReply reply;
+    reply.headers.push_back({"Content-Encoding", "compress"});
+    reply.body = "\x1f\x9d\x90 not decodable";
+    m_Server.Route("/compress", reply);
+    LogCapture log;
+    StartRequest("/compress", 1,
+                 WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                    { Events().push_back("done"); }),
+                 LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/compress") +
+                                                  ": Unrecognized content-encoding"}));
+    EXPECT_EQ(log.CountMessages("The body of " + m_Server.Url("/compress") +
+                                    " in content coding 'compress' cannot be decoded.",
+                                kLogTypeWarning),
+              1);
 }
 
 // Reading what arrived may run out of memory (an index that inflates to

@@ -477,6 +477,24 @@ TEST(URLConnection, ASynchronousRequestCountsTheDecodedBody)
     server.Stop();
 }
 
+// A synchronous request whose body is in a coding the client cannot decode
+// fails with the decoding error, its description the platform's.
+TEST(URLConnection, ASynchronousRequestFailsOnABodyItCannotDecode)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply reply;
+    reply.headers.push_back({"Content-Encoding", "compress"});
+    reply.body = "\x1f\x9d\x90 not decodable";
+    server.Route("/unknown", reply);
+    std::unique_ptr<NSURLResponse> response;
+    std::vector<uint8_t> data;
+    int64_t error = 0;
+    NSURLConnection::SendSynchronousRequest(ConnectionRequest(server.Url("/unknown")), response, data, error);
+    EXPECT_EQ(error, NSURLErrorCannotDecodeContentData);
+    EXPECT_STREQ(NSURLConnection::LocalizedDescriptionForError(error), "cannot decode content data");
+    server.Stop();
+}
+
 // A file's size, like an announced length, is judged before its body is
 // read: a 1 GiB sparse file is refused with no byte read.
 TEST(URLConnection, ASynchronousRequestRefusesALargeFileBeforeReadingIt)
