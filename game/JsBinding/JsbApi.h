@@ -31,6 +31,7 @@ enum JsbArgumentFault : int32_t
     kJsbFaultNotEncoded = 10,    // a string the engine could not encode (out of memory)
     kJsbFaultLoneSurrogate = 11, // a string holding half a surrogate pair, which UTF-8 cannot carry
     kJsbFaultScriptObject = 12,  // a script's own object where an engine object or bound value was read
+    kJsbFaultNotAnArray = 13,    // an object with no length (neither an array nor a view) where an array was read
 };
 
 // The element types of an array that crosses to a script whole
@@ -171,6 +172,8 @@ extern "C"
     // Defines a read-only, not enumerated text property on a script object.
     int32_t jsb_DefineName(int32_t objectId, const char* key, const char* text);
     void jsb_GetElement(int32_t arrayId, int32_t index);
+    // -1 for an object that is no array: neither an array, a typed array or
+    // DataView, nor an object with a length.
     int32_t jsb_GetArrayLength(int32_t arrayId);
     int32_t jsb_GetFunctionProperty(int32_t objectId, const char* name);
     void jsb_PushArgId(int32_t index);

@@ -1509,6 +1509,16 @@ extern "C"
         // A DataView crosses as its bytes (it has no length of its own).
         if (jsb_calls_detail::IsDataView(obj))
             return static_cast<int32_t>(std::min<size_t>(JS_GetArrayBufferViewByteLength(obj), INT32_MAX));
+        // An object without a length ({}) would read as an empty array.
+        bool isArray = false, hasLength = false;
+        if (!JS::IsArrayObject(cx, obj, &isArray) ||
+            (!isArray && !JS_IsTypedArrayObject(obj) && !JS_HasProperty(cx, obj, "length", &hasLength)))
+        {
+            jsb_calls_detail::KeepPendingForScript(cx);
+            return 0;
+        }
+        if (!isArray && !JS_IsTypedArrayObject(obj) && !hasLength)
+            return -1;
         uint32_t length = 0;
         if (!JS::GetArrayLength(cx, obj, &length))
         {

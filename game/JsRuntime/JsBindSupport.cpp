@@ -56,6 +56,8 @@ const char* FaultText(int32_t fault)
         return "could not be encoded as UTF-8";
     case kJsbFaultLoneSurrogate:
         return "holds half a surrogate pair, which a UTF-8 text crossing to the engine cannot carry";
+    case kJsbFaultNotAnArray:
+        return "is an object with no length, not an array";
     case kJsbFaultScriptObject:
         return "is an object of the script's own, not one of the type the member takes";
     case kJsbFaultScriptThrew:

@@ -128,6 +128,11 @@ template <typename T> T ReadArg(int32_t mode)
         if (id == 0)
             return nullptr;
         const int32_t length = JsNativeApi::GetArrayLength(id);
+        if (length < 0)
+        {
+            JsNativeApi::NoteArgumentFault(kJsbFaultNotAnArray);
+            return nullptr;
+        }
         // A script's length is only a number ([].length = 4e9, {length: 1e9}):
         // checked before a managed array of that size is made.
         if (length > kMaxScriptArrayLength)

@@ -135,18 +135,26 @@ TEST_F(JsAnimationBindingTest, ANullRaisedInsideAMemberNamesTheMemberAndTheArgum
     {
         const char* call;
         const char* text;
+        bool nullRaised = true; // a binding's own refusal keeps its frames
     } cases[] = {
         {"DazazEngine.Object.Instantiate(gone)", "Object.Instantiate: argument 1 is a destroyed GameObject: "},
         {"DazazEngine.Object.Instantiate(dancer, new DazazEngine.Vector3(0, 0, 0), undefined)",
          "Object.Instantiate: argument 3 is undefined: "},
         {"dancer.transform.GetComponent(GameLog)", "System.ArgumentException: Component.GetComponent: "},
+        {"(function () { var b = new DazazEngine.ComputeBuffer(4, 4); b.Release(); b.GetData([0, 0, 0, 0]); })()",
+         "System.NullReferenceException: ComputeBuffer.GetData: GetRef"},
+        {"new DazazEngine.ComputeBuffer(4, 4).GetData({})",
+         "ComputeBuffer.GetData: argument 'data' is an object with no length, not an array", false},
     };
     for (const auto& c : cases)
     {
         LogCapture log;
         const std::string text = Text(std::string("failure(function () { return ") + c.call + "; })");
         EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
-        EXPECT_EQ(std::string::npos, text.find(" at ro2ded::")) << c.call << ": " << text;
+        if (c.nullRaised)
+        {
+            EXPECT_EQ(std::string::npos, text.find(" at ro2ded::")) << c.call << ": " << text;
+        }
     }
 }
 } // namespace js_animation_binding_tests
