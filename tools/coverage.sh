@@ -27,6 +27,8 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
                              never runs
     indirect-nameless.tsv    callers whose indirect calls went to targets the
                              profile has no name for, with their counts
+    reasons-missing.tsv      rows of the two lists without a reason
+    reasons-unused.tsv       reasons entries that match no row
     call-rules-run.tsv       the rows of ../shared/data/call-rules.tsv (or
                              \$CALL_RULES) whose caller and callee resolve, and
                              whether the caller's call line ran
@@ -35,6 +37,9 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
   --out FILE    where the per-folder table goes (default build-cov/coverage/folders.tsv)
   --skip-build  use the tree as it is
   --skip-runs   use the merged profiles of the last run; only export and analyse
+
+  It ends by naming each row without a reason and each reasons entry that
+  matches no row (tools/coverage/reasons/), and exits 1 when there is one.
 
   The call rules: \$CALL_RULES, else shared/data/call-rules.tsv beside the
   checkout, beside its worktrees' folder or beside the main checkout of a
@@ -176,9 +181,24 @@ game_pid=$!
 llvm-profdata-14 show --ic-targets --all-functions "$C/suite.profdata" >"$C/suite-ic.txt" &
 ic_pid=$!
 python3 tools/coverage/index.py "$B/compile_commands.json" . "$C/index.tsv" "$JOBS"
+python3 tools/coverage/index.py --tests "$B/compile_commands.json" . "$C/test-index.tsv" "$JOBS"
 python3 tools/coverage/objects.py "$B" "$C/objects.tsv" "$JOBS"
 wait $suite_pid $game_pid $ic_pid
 
 stage "analysing"
 python3 tools/coverage/analyze.py --dir "$C" --root . ${CALL_RULES:+--call-rules "$CALL_RULES"} --folders "$OUT"
 stage "done: $C/report.txt, $OUT"
+
+# Every row of the lists carries its reason and every reasons entry matches a
+# row: name those that do not, and fail.
+missing=$(( $(wc -l <"$C/reasons-missing.tsv") - 1 ))
+stale=$(( $(wc -l <"$C/reasons-unused.tsv") - 1 ))
+if [ $missing -gt 0 ]; then
+    echo "coverage: $missing rows without a reason (give each one in tools/coverage/reasons/ or a test):"
+    tail -n +2 "$C/reasons-missing.tsv" | sed 's/^/  /'
+fi
+if [ $stale -gt 0 ]; then
+    echo "coverage: $stale reasons entries match no row (drop or mend each):"
+    tail -n +2 "$C/reasons-unused.tsv" | sed 's/^/  /'
+fi
+[ $missing = 0 ] && [ $stale = 0 ]

@@ -9,7 +9,8 @@
 # other unit of its tools, the tests and the benchmarks without generating
 # code (tools/gcc-check.sh, build-check): a second whole build of the tests
 # would double what a run costs, for what only gcc's own errors and warnings
-# show.
+# show. The thread sanitizer's tree (tools/thread-sanitize.sh, build-tsan)
+# builds and runs the executables of the code that runs on several threads.
 # In both trees a compiler warning fails the build as an error does
 # (-DDAZAZ_WARNINGS_AS_ERRORS=ON). `bash tools/build.sh` and `ctest --test-dir build` still build and
 # run everything with gcc by hand. Without clang the sanitizer stages are
@@ -100,4 +101,5 @@ stage "clang build" bash tools/sanitize.sh build
 failed=0
 stage "sanitizer suite" bash tools/sanitize.sh test || failed=1
 stage "fuzz runs" bash tools/fuzz.sh || failed=1
+stage "thread sanitizer" bash tools/thread-sanitize.sh || failed=1
 exit $failed

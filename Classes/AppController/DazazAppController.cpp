@@ -265,7 +265,9 @@ void DazazAppController::applicationWillResignActive(UIApplication&)
     {
         gCalls.setPlayerFocus(false);
         gFlags.wasPausedExternal = gCalls.isPlayerPaused();
-        if (!gFlags.wasPausedExternal && gCalls.backgroundBehavior() < 2)
+        // The stored behaviour is read as unsigned: a negative one runs in
+        // the background as the values from 2 up do.
+        if (!gFlags.wasPausedExternal && static_cast<uint32_t>(gCalls.backgroundBehavior()) < 2u)
         {
             gCalls.raisePause();
             // This frame delivers the deferred "OnApplicationPause".

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -579,8 +581,33 @@ void Camera::CopyTargetIntoIntermediate(const CameraStackState& state)
         rect.y = float(finalTarget->GetHeight()) - rect.y - rect.height;
     RenderTexture::SetActive(finalTarget, 0, -1, 0, 0);
     const int x = int(rect.x), y = int(rect.y), width = int(rect.width), height = int(rect.height);
-    // The grab resolves multisampled sources itself.
-    m_CurrentTargetTexture->GrabCurrentTarget(x, y, width, height);
+    RenderTexture& intermediate = *m_CurrentTargetTexture;
+    const int intermediateSamples = std::max(1, intermediate.GetAntiAliasing());
+    int targetSamples = 1;
+    if (finalTarget != nullptr)
+        targetSamples = std::max(1, finalTarget->GetAntiAliasing());
+    else if (RenderSurfaceHandle back = device.GetBackBufferColorSurface(); back.IsValid())
+        targetSamples = std::max(1, back.object->samples);
+    // The grab resolves multisampled sources itself, but it writes only a
+    // texture's resolved surface: a multisampled intermediate would lose the
+    // copy to the resolve of what the cameras then draw. Such an intermediate
+    // (with equal counts too) takes the copy through a temporary of one
+    // rectangle, blitted into its samples.
+    if (targetSamples == intermediateSamples && intermediateSamples == 1)
+        intermediate.GrabCurrentTarget(x, y, width, height);
+    else
+    {
+        RenderBufferManager& pool = GetRenderBufferManager();
+        RenderTexture* temporary =
+            pool.GetTempBufferForSize(std::max(1, width), std::max(1, height), 0, intermediate.GetColorFormat(), 0, 1,
+                                      intermediate.GetSRGB() ? 1 : 0, intermediateSamples, 0);
+        if (temporary != nullptr)
+        {
+            temporary->GrabCurrentTarget(x, y, width, height);
+            GraphicsHelper::BlitCopy(ShaderPassContext::GetGlobal(), temporary, &intermediate, 0, true);
+            pool.ReleaseTempBuffer(temporary);
+        }
+    }
     if (m_ClearFlags == kDontClear)
     {
         RenderTexture::SetActive(m_CurrentTargetTexture, 0, -1, 0, 0);

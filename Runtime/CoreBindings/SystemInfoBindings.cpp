@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/DeviceState.h"
 #include "Runtime/core/threads/ProcessorCount.h"
@@ -115,11 +116,11 @@ bool SupportsRawShadowDepthSampling()
 {
     return SupportsShadows() && Caps().supportsRawShadowDepthSampling;
 }
-// Motion vectors render into a two-channel half-float target.
+// The cameras' own answer: the graphics settings' motion-vector shader must
+// run here and the device render its two-channel half-float target.
 bool SupportsMotionVectors()
 {
-    const int kRGHalf = 13;
-    return Caps().supportsRenderTextureFormat[kRGHalf] != 0 && Caps().supportedRenderTargetCount >= 1;
+    return MotionVectorsSupported();
 }
 bool SupportsRenderToCubemap()
 {

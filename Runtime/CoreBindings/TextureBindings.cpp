@@ -776,8 +776,10 @@ void RTSetIsPowerOfTwo(ScriptingObjectPtr self, bool)
 void RTSetGlobalShaderProperty(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     RenderTexture& texture = SelfRT(self);
+    // A null name is the id -1, as Shader.PropertyToID gives it: no property
+    // has it, so nothing is set.
     if (name == nullptr)
-        RaiseArgumentNullException("propertyName");
+        return;
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
     if (context.properties == nullptr)
         return;

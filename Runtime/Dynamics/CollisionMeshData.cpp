@@ -166,6 +166,9 @@ bool ExtractCollisionMeshData(const Mesh& mesh, dynamic_array<Vector3f>& positio
                 MeshError(mesh, text);
                 return false;
             }
+        // A stored list whose count is no multiple of three gives only its
+        // whole triangles: appended whole, its stray indices would pair with
+        // the next sub-mesh's and make triangles the mesh never had.
         if (subMesh.topology == kPrimitiveTriangles)
             indices.insert(indices.end(), source, source + subMesh.indexCount - subMesh.indexCount % 3);
         else if (subMesh.topology == kPrimitiveTriangleStrip)

@@ -464,7 +464,9 @@ void CalculateObliqueMatrix(ScriptingObjectPtr self, const Vector4f* plane, Matr
 // --- Camera lists ------------------------------------------------------------------------------------
 
 // The camera of the first active game object tagged as the main camera whose
-// camera is enabled.
+// camera is enabled, walking the tagged list from its newest object: with two
+// main cameras this is the one activated last, where FindGameObjectsWithTag
+// lists the earliest first.
 ScriptingObjectPtr GetMain()
 {
     GameObjectListNode& head = GetActiveGameObjectLists().tagged;

@@ -72,18 +72,13 @@ UInt32 StyleOf(bool bold, bool italic)
     return (bold ? UInt32(kStyleBold) : 0u) | (italic ? UInt32(kStyleItalic) : 0u);
 }
 
-FT_Face OpenFace(const char* path, int faceIndex)
-{
-    FT_Face face = nullptr;
-    if (gLibrary == nullptr || FT_New_Face(gLibrary, path, faceIndex, &face) != 0)
-        return nullptr;
-    return face;
-}
+// A face of the font file at path, read as the stored fonts' files are (below).
+FT_Face OpenFace(const char* path, int faceIndex, const char* fontName);
 
 bool ReadFaceInfo(const core::string& path, int faceIndex, core::string& typeface, core::string& styleName,
                   UInt32& styleFlags, UInt32& faceFlags, int& faceCount)
 {
-    FT_Face face = OpenFace(path.c_str(), faceIndex);
+    FT_Face face = OpenFace(path.c_str(), faceIndex, path.c_str());
     if (face == nullptr)
         return false;
     faceCount = static_cast<int>(face->num_faces);
@@ -406,7 +401,7 @@ FT_FaceRec_* FaceCache::LoadSystemFace(const FaceKey& key)
     if (location.path.empty())
         return nullptr;
     FT_FaceRec_*& slot = FaceSlot(key);
-    slot = font_faces::OpenFace(location.path.c_str(), location.faceIndex);
+    slot = font_faces::OpenFace(location.path.c_str(), location.faceIndex, key.name.c_str());
     return slot;
 }
 
@@ -538,36 +533,56 @@ void CloseFileFace(FT_Stream stream)
     DeleteWithLabel(static_cast<FileFaceStream*>(stream->descriptor.pointer), kMemFont);
 }
 
+// A face over a font's bytes in their file, read through a stream of its
+// own; null (FreeType's error in error) when FreeType cannot open them.
+FT_Face OpenFileFace(const std::shared_ptr<FaceFile>& file, int faceIndex, FT_Error& error)
+{
+    FileFaceStream* record = NewWithLabel<FileFaceStream>(kMemFont);
+    if (record == nullptr)
+    {
+        error = FT_Err_Out_Of_Memory;
+        return nullptr;
+    }
+    std::memset(&record->stream, 0, sizeof(record->stream));
+    record->file = file;
+    record->stream.size = static_cast<unsigned long>(file->file.size());
+    record->stream.descriptor.pointer = record;
+    record->stream.read = &ReadFileFace;
+    record->stream.close = &CloseFileFace;
+    FT_Open_Args args;
+    std::memset(&args, 0, sizeof(args));
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &record->stream;
+    FT_Face face = nullptr;
+    // FreeType closes the stream (and so frees the record) with the face, or
+    // at once when it fails.
+    error = FT_Open_Face(gLibrary, &args, faceIndex, &face);
+    return error == 0 ? face : nullptr;
+}
+
 // A face over the font's bytes, in memory or (data empty) in their file;
 // null (FreeType's error in error) when FreeType cannot open them.
 FT_Face OpenStoredFace(const dynamic_array<UInt8>& data, const std::shared_ptr<FaceFile>& file, FT_Error& error)
 {
+    if (data.empty())
+        return OpenFileFace(file, 0, error);
     FT_Face face = nullptr;
-    if (!data.empty())
-        error = FT_New_Memory_Face(gLibrary, data.data(), static_cast<FT_Long>(data.size()), 0, &face);
-    else
-    {
-        FileFaceStream* record = NewWithLabel<FileFaceStream>(kMemFont);
-        if (record == nullptr)
-        {
-            error = FT_Err_Out_Of_Memory;
-            return nullptr;
-        }
-        std::memset(&record->stream, 0, sizeof(record->stream));
-        record->file = file;
-        record->stream.size = static_cast<unsigned long>(file->file.size());
-        record->stream.descriptor.pointer = record;
-        record->stream.read = &ReadFileFace;
-        record->stream.close = &CloseFileFace;
-        FT_Open_Args args;
-        std::memset(&args, 0, sizeof(args));
-        args.flags = FT_OPEN_STREAM;
-        args.stream = &record->stream;
-        // FreeType closes the stream (and so frees the record) with the
-        // face, or at once when it fails.
-        error = FT_Open_Face(gLibrary, &args, 0, &face);
-    }
+    error = FT_New_Memory_Face(gLibrary, data.data(), static_cast<FT_Long>(data.size()), 0, &face);
     return error == 0 ? face : nullptr;
+}
+
+// An installed font's file is read like a stored font's, never mapped: a
+// file cut under the running player then reads short (one line, its glyphs
+// drawn empty) instead of raising a signal at the next glyph.
+FT_Face OpenFace(const char* path, int faceIndex, const char* fontName)
+{
+    if (gLibrary == nullptr)
+        return nullptr;
+    FileByteRange range;
+    if (!range.OpenWhole(path))
+        return nullptr;
+    FT_Error error = 0;
+    return OpenFileFace(std::make_shared<FaceFile>(range, fontName), faceIndex, error);
 }
 
 // Reads count bytes of the face's data at offset, from memory or through the

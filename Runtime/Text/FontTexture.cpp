@@ -181,6 +181,10 @@ bool FontImpl::ResetFontTexture()
 {
     if (!IsDynamic())
         return true;
+    // Without a graphics device there is no texture to make yet: the engine
+    // resets every font's texture once graphics start.
+    if (!IsGfxDeviceActive())
+        return false;
     const int limit = std::min(GetGraphicsCaps().maxTextureSize, font_texture::kMaxTextureSide);
     if (m_TexWidth > static_cast<unsigned>(limit) || m_TexHeight > static_cast<unsigned>(limit))
     {
@@ -398,6 +402,9 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
 {
     if (!IsDynamic())
         return true;
+    // Glyphs go to the device's texture: none are placed before it exists.
+    if (!IsGfxDeviceActive())
+        return false;
     if (m_Owner.GetTexture().Get() == nullptr && !ResetFontTexture())
         return false;
 

@@ -1,9 +1,12 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 
 #include <cstddef>
+#include <type_traits>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+// The table reads each slot by its offset, which offsetof gives only for a
+// standard-layout struct.
+static_assert(std::is_standard_layout_v<CoreScriptingClasses>, "the class slots are read by their offsets");
+
 const CoreScriptingClassEntry kCoreScriptingClassEntries[kCoreScriptingClassEntryCount] = {
     {CoreScriptingClassEntry::kOptionalClass, "DazazEngine", "_AndroidJNIHelper", nullptr,
      offsetof(CoreScriptingClasses, _androidJNIHelper)},
@@ -324,4 +327,3 @@ const CoreScriptingClassEntry kCoreScriptingClassEntries[kCoreScriptingClassEntr
     {CoreScriptingClassEntry::kOptionalClass, "DazazEngine", "YieldInstruction", nullptr,
      offsetof(CoreScriptingClasses, yieldInstruction)},
 };
-#pragma GCC diagnostic pop

@@ -28,6 +28,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbScriptForm.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -1316,6 +1317,14 @@ extern "C"
             return 1;
         if (count < 0 || (count > 0 && data == nullptr))
             return 0;
+        // An array that cannot fit under the heap's bound is refused before
+        // anything is allocated for it (the caller names the member and the
+        // size): made anyway, it would end the script's call as out of
+        // memory at its next allocation. Small arrays are not counted.
+        static_assert(jsb::ScriptArrayBytes(1) == sizeof(JS::Value));
+        constexpr int32_t kCountedFrom = 1 << 16;
+        if (count >= kCountedFrom && !jsb::HeapHasRoomFor(jsb::ScriptArrayBytes(uint64_t(count))))
+            return 0;
         // The elements are numbers and booleans, no cells: a plain buffer
         // holds them while the array is made from it.
         std::unique_ptr<JS::Value[]> values(new (std::nothrow) JS::Value[static_cast<size_t>(count)]);
@@ -1782,7 +1791,10 @@ extern "C"
         // Decided by origin: the engine's decoder is not made for damaged
         // input, and no check of the bytes can prove its bytecode sound, so
         // only a form this build signed is read at all.
-        const size_t engineBytes = codesign::SignedBodyLength(bytes, static_cast<size_t>(length));
+        // The signature also covers the name of the script the form was made
+        // for: a form under another script's name is refused as well.
+        const size_t engineBytes =
+            jsb::ScriptFormEngineBytes(bytes, codesign::SignedBodyLength(bytes, static_cast<size_t>(length)), fileName);
         if (engineBytes == 0)
         {
             std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +

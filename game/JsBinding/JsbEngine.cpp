@@ -30,6 +30,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/strings/NameDistance.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbHashMap.h"
@@ -594,6 +595,13 @@ ScriptHeapUse CountHeapUse()
     return cx ? jsb_engine_detail::CountHeapUse(cx) : ScriptHeapUse();
 }
 
+bool HeapHasRoomFor(uint64_t bytes)
+{
+    const uint64_t limit = HeapLimitBytes();
+    const uint64_t used = CountHeapUse().Total();
+    return used <= limit && bytes <= limit - used;
+}
+
 void InstallBuildIdOp()
 {
     JS::SetProcessBuildIdOp(jsb_engine_detail::BuildIdOp);
@@ -975,6 +983,46 @@ bool WarnOnceNative(JSContext* cx, unsigned argc, JS::Value* vp)
     return true;
 }
 
+// The core's rule for a name near another (Runtime/core/strings/
+// NameDistance.h), which the glue's advice on a missing member asks:
+// CS.nameDistance(a, b) is their edit distance, CS.isNearMisspelling(name,
+// member) whether member is a near misspelling of name. Anything but two
+// strings answers undefined.
+bool NameArguments(JSContext* cx, const JS::CallArgs& args, std::string& a, std::string& b)
+{
+    if (args.length() < 2 || !args[0].isString() || !args[1].isString())
+        return false;
+    JS::RootedString first(cx, args[0].toString());
+    JS::RootedString second(cx, args[1].toString());
+    JS::UniqueChars firstBytes = JS_EncodeStringToUTF8(cx, first);
+    JS::UniqueChars secondBytes = JS_EncodeStringToUTF8(cx, second);
+    if (!firstBytes || !secondBytes)
+        return false;
+    a = firstBytes.get();
+    b = secondBytes.get();
+    return true;
+}
+
+bool NameDistanceNative(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    std::string a, b;
+    if (NameArguments(cx, args, a, b))
+        args.rval().setNumber(static_cast<double>(NameEditDistance(a, b)));
+    return !JS_IsExceptionPending(cx);
+}
+
+bool IsNearMisspellingNative(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    args.rval().setUndefined();
+    std::string name, member;
+    if (NameArguments(cx, args, name, member))
+        args.rval().setBoolean(IsNearMisspelling(NameEditDistance(name, member), name.size()));
+    return !JS_IsExceptionPending(cx);
+}
+
 // What the glue knows of a "... is not a function" error: the class that has
 // no such member and its nearest one (CS.describeNotAFunction, set by the
 // glue), or nothing.
@@ -1096,6 +1144,8 @@ extern "C"
             !JS_DefineFunction(cx, cs, "Call", jsb_CsCall, 0, 0) ||
             !JS_DefineFunction(cx, cs, "require", RequireNative, 0, 0) ||
             !JS_DefineFunction(cx, cs, "warnOnce", WarnOnceNative, 2, 0) ||
+            !JS_DefineFunction(cx, cs, "nameDistance", NameDistanceNative, 2, 0) ||
+            !JS_DefineFunction(cx, cs, "isNearMisspelling", IsNearMisspellingNative, 2, 0) ||
             !JS_DefineFunction(cx, *s.global, "print", PrintNative, 0, 0))
         {
             jsb::ReportPendingException(cx);

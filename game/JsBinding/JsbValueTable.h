@@ -76,6 +76,14 @@ struct ScriptHeapUse
 // The largest count of the session, and a count made now.
 ScriptHeapUse PeakHeapUse();
 ScriptHeapUse CountHeapUse();
+// The bytes a script array of count elements takes in the script heap: each
+// element is held as a script value.
+constexpr uint64_t ScriptArrayBytes(uint64_t count)
+{
+    return count * 8u;
+}
+// Whether bytes more fit in the script heap under its bound now.
+bool HeapHasRoomFor(uint64_t bytes);
 
 // Hands the pending exception, if any, to the error reporter and clears it.
 // Out of memory inside a running CS.Call stays pending: it ends the script,

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsCallOp.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -153,8 +154,13 @@ void RefuseArrayForScript(int32_t count)
     const JsCallContext& context = JsRuntime::callContext();
     const std::string member = std::string(context.className ? context.className : "a bound member") +
                                (context.memberName ? std::string(".") + context.memberName : std::string());
-    const std::string text = member + ": an array of " + std::to_string(count) +
-                             " elements is more than the script engine can hold; none was handed over.";
+    // A script array holds each element as a script value, against the
+    // script heap's bound.
+    const uint64_t bytes = jsb::ScriptArrayBytes(uint64_t(count > 0 ? count : 0));
+    const std::string text = member + ": an array of " + std::to_string(count) + " elements (" + std::to_string(bytes) +
+                             " bytes as script values) is more than the script heap can hold (" +
+                             std::to_string(jsb::CountHeapUse().Total()) + " of its limit of " +
+                             std::to_string(jsb::HeapLimitBytes()) + " bytes in use); none was handed over.";
     ro2ded::RaiseArgumentException(text.c_str());
 }
 

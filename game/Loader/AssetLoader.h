@@ -466,8 +466,12 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     static constexpr const char* kPackagePath = "/package/";
     // The fetched index's signature, fetched with the same retries; the index
     // goes on to OnRemoteIndex only when it verifies.
-    void FetchIndexSignature(System::String* indexUrl, System::ArrayOf<uint8_t>* index, LoaderDoneCallback* done);
-    void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done);
+    void FetchIndexSignature(System::String* indexUrl, System::ArrayOf<uint8_t>* index, int64_t askedRevision,
+                             LoaderDoneCallback* done);
+    // Takes a signed index only at the revision asked for and with sound
+    // entries (a size not below 0, a digest of 32 hexadecimal digits);
+    // otherwise the update fails with a line.
+    void OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, int64_t askedRevision, LoaderDoneCallback* done);
     static constexpr const char* kIndexPath = "/index/";
     // Beside a fetched index: the build's signature of its bytes.
     static constexpr const char* kIndexSignatureSuffix = ".sig";

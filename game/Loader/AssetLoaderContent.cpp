@@ -2,6 +2,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -80,6 +82,29 @@ void FetchListing(AssetLoader* loader, String* url, WebRequestDoneCallback* onDo
     loader->StartRoutine(RetryingRequestRoutine::ForLoader(
         url, RetryingRequestRoutine::kMaxListingBytes, onDone,
         LoaderTextCallback::FromLambda([loader](String* text) { loader->ReportError(text); })));
+}
+// The first entry of a fetched index whose size or digest cannot be used, as
+// "gives the entry ... the ..."; empty when all are sound. A negative size
+// would only be left out of the download's total, and an empty digest would
+// let any bytes stand for the bundle.
+std::string UnsoundEntryField(BundleIndex* index)
+{
+    for (auto pair : *index->entries)
+    {
+        BundleEntry* entry = pair.value;
+        if (entry == nullptr)
+            continue;
+        const std::string name = "the entry \"" + U(entry->name) + "\"";
+        if (entry->size < 0)
+            return "gives " + name + " the size " + std::to_string(entry->size);
+        const std::string digest = entry->hash != nullptr ? U(entry->hash) : std::string();
+        const bool hex = digest.size() == 32 &&
+                         std::all_of(digest.begin(), digest.end(),
+                                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        if (!hex)
+            return "gives " + name + " the digest \"" + digest + "\", which is not 32 hexadecimal digits";
+    }
+    return std::string();
 }
 } // namespace asset_loader_content
 
@@ -513,21 +538,22 @@ bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)
 
 void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
 {
-    System::String* url = asset_loader_content::S(
-        asset_loader_content::U(serverUrl) + kIndexPath +
-        asset_loader_content::U(BundleIndex::CompressedIndexFileNameOf(remoteVersion->indexRevision)));
+    const int64_t asked = remoteVersion->indexRevision;
+    System::String* url =
+        asset_loader_content::S(asset_loader_content::U(serverUrl) + kIndexPath +
+                                asset_loader_content::U(BundleIndex::CompressedIndexFileNameOf(asked)));
     AssetLoader* self = this;
     asset_loader_content::FetchListing(
         this, url,
         WebRequestDoneCallback::FromLambda(
-            [self, url, done](DazazEngine::Networking::DazazWebRequest* request)
+            [self, url, asked, done](DazazEngine::Networking::DazazWebRequest* request)
             {
                 DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
-                self->FetchIndexSignature(url, handler != nullptr ? handler->get_data() : nullptr, done);
+                self->FetchIndexSignature(url, handler != nullptr ? handler->get_data() : nullptr, asked, done);
             }));
 }
 
-void AssetLoader::FetchIndexSignature(System::String* indexUrl, System::ArrayOf<uint8_t>* index,
+void AssetLoader::FetchIndexSignature(System::String* indexUrl, System::ArrayOf<uint8_t>* index, int64_t askedRevision,
                                       LoaderDoneCallback* done)
 {
     // The index's digests decide which fetched bundles, and with them which
@@ -538,7 +564,7 @@ void AssetLoader::FetchIndexSignature(System::String* indexUrl, System::ArrayOf<
     StartRoutine(RetryingRequestRoutine::ForLoader(
         url, int64_t(codesign::kSignatureBytes),
         WebRequestDoneCallback::FromLambda(
-            [self, indexUrl, index, done](DazazEngine::Networking::DazazWebRequest* request)
+            [self, indexUrl, index, askedRevision, done](DazazEngine::Networking::DazazWebRequest* request)
             {
                 DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
                 System::ArrayOf<uint8_t>* signature = handler != nullptr ? handler->get_data() : nullptr;
@@ -549,16 +575,25 @@ void AssetLoader::FetchIndexSignature(System::String* indexUrl, System::ArrayOf<
                     self->ReportError(asset_loader_content::S(
                         "AssetLoader: the server's bundle index " + asset_loader_content::U(indexUrl) +
                         " does not carry this build's signature; it is not used"));
-                self->OnRemoteIndex(index, done);
+                self->OnRemoteIndex(index, askedRevision, done);
             }),
         LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); })));
 }
 
-void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done)
+void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, int64_t askedRevision, LoaderDoneCallback* done)
 {
     BundleIndex* remote = bytes != nullptr ? BundleIndex::Read(bytes, true) : nullptr;
     if (remote == nullptr)
         ReportError(asset_loader_content::S("AssetLoader: the server's bundle index does not read"));
+    // The signature proves where the index came from, not that it is the one
+    // asked for (an older signed index served under the next name would leave
+    // the version record and the index apart) nor that its fields are sound.
+    if (remote->revision != askedRevision)
+        ReportError(asset_loader_content::S("AssetLoader: the server's bundle index has revision " +
+                                            std::to_string(remote->revision) + " where revision " +
+                                            std::to_string(askedRevision) + " was asked for; it is not used"));
+    if (const std::string why = asset_loader_content::UnsoundEntryField(remote); !why.empty())
+        ReportError(asset_loader_content::S("AssetLoader: the server's bundle index " + why + "; it is not used"));
     const bool localNetwork = Reachability() == asset_loader_content::kLocalNetwork;
     backgroundMode = localNetwork ? 1 : 0;
     BundleIndexDiff* diff = BundleIndexDiff::Compute(index, remote);

@@ -18,6 +18,7 @@
 #include "game/Loader/LoaderText.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "game/Platform/PartFile.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/GUI.h"
@@ -67,24 +68,8 @@ void MarkNoBackup(String* path)
 
 void ReadStep(Ro2DedObject* state);
 
-// The name a write of target writes to before it replaces target. Writes on
-// the pool may run side by side, so each has its own name.
-std::string PartPath(const std::string& target)
-{
-    static std::atomic<uint32_t> s_Writes{0};
-    return target + "." + std::to_string(getpid()) + "-" + std::to_string(s_Writes.fetch_add(1)) + ".part";
-}
-
-// Moves a whole part file over its target; raises (and removes the part)
-// when that fails.
-void ReplaceWithPart(const std::string& part, const std::string& target)
-{
-    if (rename(part.c_str(), target.c_str()) == 0)
-        return;
-    const int error = errno;
-    unlink(part.c_str());
-    System::IO::RaiseIOException((std::string(strerror(error)) + ": \"" + target + "\"").c_str());
-}
+using part_file::PartPath;
+using part_file::ReplaceWithPart;
 
 String* DecodeUtf8(System::ArrayOf<uint8_t>* bytes)
 {

@@ -15,6 +15,7 @@
 #include "game/Motion/CameraPathSpeedTrack.h"
 #include "game/Motion/CameraPathTrack.h"
 #include "game/Motion/CameraPathWeightTrack.h"
+#include "game/Motion/NumberedName.h"
 #include "game/Motion/SplineMath.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
@@ -438,16 +439,24 @@ void BezierCameraPath::RebuildSamples()
         sampleSpacing = totalLength / 1000.0f;
     const int32_t c = CurveCount();
     const std::string pathName = get_gameObject()->get_name()->ToUtf8();
+    std::string pattern = kPointNamePattern;
+    const size_t numberAt = pattern.find("{0}");
+    System::String* givenPrefix = System::String::New(pattern.substr(0, numberAt));
+    System::String* fullPrefix = System::String::New(pathName + kNameSeparator);
     for (int32_t i = 0; i < points->get_Count(); ++i)
     {
         CameraPathMarker* point = points->get_Item(i);
         const float percent = static_cast<float>(i) / static_cast<float>(c);
         point->percent = percent;
         point->adjustedPercent = SampleShareAtArcShare(percent);
-        std::string given = kPointNamePattern;
-        given.replace(given.find("{0}"), 3, std::to_string(i));
-        point->markerName = System::String::New(given);
-        point->fullName = System::String::New(pathName + kNameSeparator + std::to_string(i));
+        if (!IsNumberedName(point->markerName, givenPrefix, i))
+        {
+            std::string given = pattern;
+            given.replace(numberAt, 3, std::to_string(i));
+            point->markerName = System::String::New(given);
+        }
+        if (!IsNumberedName(point->fullName, fullPrefix, i))
+            point->fullName = System::String::New(pathName + kNameSeparator + std::to_string(i));
         point->markerIndex = i;
         point->set_hideFlags(kHiddenInInspector);
     }

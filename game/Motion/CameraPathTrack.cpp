@@ -1,11 +1,16 @@
 #include "game/Motion/CameraPathTrack.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/core/log/FiniteValueCheck.h"
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/NumberedName.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -291,23 +296,25 @@ bool CameraPathTrack::SegmentAt(float x, bool smooth, CameraPathKey*& k1, Camera
 
 void CameraPathTrack::SortKeys()
 {
+    // By position, keys of equal position in the order they were in; each
+    // key's position is read once (it walks to its marker), and the sort
+    // costs k log k, not k squared, for a track of k keys.
     KeyList* old = GetKeys();
-    KeyList* sorted = ro2ded::New<KeyList>();
+    std::vector<std::pair<float, CameraPathKey*>> placed;
+    placed.reserve(static_cast<size_t>(old->get_Count()));
     for (int32_t i = 0; i < old->get_Count(); ++i)
     {
         CameraPathKey* key = old->get_Item(i);
         if (!Alive(key))
             continue;
+        // A position that is not a number sorts last, keeping the order strict.
         const float position = key->GetPosition();
-        int32_t at = sorted->get_Count();
-        for (int32_t j = 0; j < sorted->get_Count(); ++j)
-            if (sorted->get_Item(j)->GetPosition() > position)
-            {
-                at = j;
-                break;
-            }
-        sorted->Insert(at, key);
+        placed.emplace_back(std::isnan(position) ? std::numeric_limits<float>::infinity() : position, key);
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    KeyList* sorted = ro2ded::New<KeyList>();
+    for (const auto& entry : placed)
+        sorted->Add(entry.second);
     keys = sorted;
 }
 
@@ -332,12 +339,16 @@ void CameraPathTrack::UpdateKeys()
         return;
     SortKeys();
     const std::string prefix = Utf8(director->GetDirectorName()) + kSeparator + Utf8(trackName) + kSeparator;
+    System::String* fullPrefix = Text(prefix);
+    System::String* generatedPrefix = Text(Utf8(trackName) + kSeparator);
     const bool placed = director->GetPointCount() >= 2;
     for (int32_t j = 0; j < keys->get_Count(); ++j)
     {
         CameraPathKey* key = keys->get_Item(j);
-        key->generatedName = Text(Utf8(trackName) + kSeparator + std::to_string(j));
-        key->fullName = Text(prefix + std::to_string(j));
+        if (!IsNumberedName(key->generatedName, generatedPrefix, j))
+            key->generatedName = Text(Utf8(trackName) + kSeparator + std::to_string(j));
+        if (!IsNumberedName(key->fullName, fullPrefix, j))
+            key->fullName = Text(prefix + std::to_string(j));
         key->index = j;
         if (!placed)
             continue;

@@ -12,10 +12,12 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/Core/ZlibCodec.h"
 #include "game/Platform/DeviceServices.h"
+#include "game/Platform/PartFile.h"
 #include "game/Platform/ZipStreamIo.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -213,10 +215,12 @@ struct ZipIn
     unzFile zip = nullptr;
     std::string password;
     bool hasPassword;
+    // The archive's path, empty for an archive in memory.
+    std::string archive;
 
-    ZipIn(System::IO::Stream* stream, System::String* pass)
+    ZipIn(System::IO::Stream* stream, System::String* pass, std::string archivePath = std::string())
         : io(stream), password(pass != nullptr ? pass->ToUtf8() : std::string()),
-          hasPassword(!System::String::IsNullOrEmpty(pass))
+          hasPassword(!System::String::IsNullOrEmpty(pass)), archive(std::move(archivePath))
     {
         zlib_filefunc64_def functions;
         io.Describe(&functions);
@@ -252,32 +256,61 @@ struct ZipIn
         return name;
     }
 
+    // The entry as lines name it, with the archive's path where it has one.
+    std::string EntryText(const std::string& name) const { return archive.empty() ? name : name + " in " + archive; }
+
     // Reads the current entry whole through a buffer of bufferSize bytes,
-    // handing each piece to sink.
+    // handing each piece to sink. An entry that does not give its stated
+    // size and CRC raises after its last piece: the archive library checks
+    // the CRC only of an entry read to its stated size, and a damaged
+    // deflate stream can end early.
     template <typename Sink> void ReadCurrent(const std::string& name, int bufferSize, Sink&& sink)
     {
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             RaiseZip("damaged zip directory", &io);
-        if (info.flag & 1)
-            return ReadEncrypted(name, info, bufferSize, sink);
-        if (unzOpenCurrentFile(zip) != UNZ_OK)
-            RaiseZip("cannot open the zip entry " + name, &io);
-        std::vector<uint8_t> buffer(static_cast<size_t>(bufferSize));
-        for (;;)
+        // Other methods would be handed out as their compressed bytes.
+        if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+            RaiseZip("the zip entry " + EntryText(name) + " is compressed with method " +
+                         std::to_string(info.compression_method) +
+                         ", which cannot be read (only stored, 0, and deflated, 8)",
+                     &io);
+        uint64_t total = 0;
+        uLong crc = crc32(0, nullptr, 0);
+        auto counted = [&](const uint8_t* bytes, size_t count)
         {
-            int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
-            if (n < 0)
+            total += count;
+            crc = crc32(crc, bytes, static_cast<uInt>(count));
+            sink(bytes, count);
+        };
+        if (info.flag & 1)
+            ReadEncrypted(name, info, bufferSize, counted);
+        else
+        {
+            if (unzOpenCurrentFile(zip) != UNZ_OK)
+                RaiseZip("cannot open the zip entry " + EntryText(name), &io);
+            std::vector<uint8_t> buffer(static_cast<size_t>(bufferSize));
+            for (;;)
             {
-                unzCloseCurrentFile(zip);
-                RaiseZip("damaged zip entry: " + name, &io);
+                int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+                if (n < 0)
+                {
+                    unzCloseCurrentFile(zip);
+                    RaiseZip("damaged zip entry: " + EntryText(name), &io);
+                }
+                if (n == 0)
+                    break;
+                counted(buffer.data(), static_cast<size_t>(n));
             }
-            if (n == 0)
-                break;
-            sink(buffer.data(), static_cast<size_t>(n));
+            if (unzCloseCurrentFile(zip) != UNZ_OK)
+                RaiseZip("zip entry fails its checksum: " + EntryText(name), &io);
         }
-        if (unzCloseCurrentFile(zip) != UNZ_OK)
-            RaiseZip("zip entry fails its checksum: " + name, &io);
+        if (total != info.uncompressed_size)
+            RaiseZip("damaged zip entry: " + EntryText(name) + " gives " + std::to_string(total) + " of its " +
+                         std::to_string(info.uncompressed_size) + " bytes",
+                     &io);
+        if (crc != info.crc)
+            RaiseZip("zip entry fails its checksum: " + EntryText(name), &io);
     }
 
     // ZipCrypto entries: the archive library reads the raw bytes, which are
@@ -286,19 +319,17 @@ struct ZipIn
     void ReadEncrypted(const std::string& name, const unz_file_info64& info, int bufferSize, Sink&& sink)
     {
         if (!hasPassword)
-            RaiseZip("the zip entry " + name + " needs a password", &io);
-        if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
-            RaiseZip("unsupported compression method in zip entry " + name, &io);
+            RaiseZip("the zip entry " + EntryText(name) + " needs a password", &io);
         int method = 0, level = 0;
         if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK)
-            RaiseZip("cannot open the zip entry " + name, &io);
+            RaiseZip("cannot open the zip entry " + EntryText(name), &io);
         ZipCryptoKeys keys(password);
         uint8_t header[12];
         int got = unzReadCurrentFile(zip, header, sizeof(header));
         if (got != static_cast<int>(sizeof(header)))
         {
             unzCloseCurrentFile(zip);
-            RaiseZip("damaged zip entry: " + name, &io);
+            RaiseZip("damaged zip entry: " + EntryText(name), &io);
         }
         for (uint8_t& b : header)
             b = keys.Decrypt(b);
@@ -309,7 +340,7 @@ struct ZipIn
         if (header[11] != check)
         {
             unzCloseCurrentFile(zip);
-            RaiseZip("wrong password for zip entry " + name, &io);
+            RaiseZip("wrong password for zip entry " + EntryText(name), &io);
         }
         z_stream z{};
         const bool deflated = info.compression_method == Z_DEFLATED;
@@ -337,7 +368,7 @@ struct ZipIn
         {
             if (n < 0)
             {
-                failure = "damaged zip entry: " + name;
+                failure = "damaged zip entry: " + EntryText(name);
                 break;
             }
             for (int i = 0; i < n; ++i)
@@ -358,7 +389,7 @@ struct ZipIn
                     ended = true;
                 else if (rc != Z_OK && rc != Z_BUF_ERROR)
                 {
-                    failure = "damaged zip entry: " + name;
+                    failure = "damaged zip entry: " + EntryText(name);
                     break;
                 }
                 else if (rc == Z_BUF_ERROR && produced == 0)
@@ -375,7 +406,7 @@ struct ZipIn
                 if (rc == Z_STREAM_END)
                     ended = true;
                 else if (produced == 0)
-                    failure = "zip entry ends before its data does: " + name;
+                    failure = "zip entry ends before its data does: " + EntryText(name);
             }
             inflateEnd(&z);
         }
@@ -383,7 +414,7 @@ struct ZipIn
         if (!failure.empty())
             RaiseZip(failure, &io);
         if (crc != info.crc)
-            RaiseZip("zip entry fails its checksum (damaged or wrong password): " + name, &io);
+            RaiseZip("zip entry fails its checksum (damaged or wrong password): " + EntryText(name), &io);
     }
 
     template <typename Visit> void ForEach(Visit&& visit)
@@ -587,33 +618,18 @@ void FileCompression::ZipDirectory(System::String* folder, System::String* archi
                                        });
 }
 
-void FileCompression::Unzip(System::String* archive, System::String* target, System::String* password, bool overwrite)
+namespace file_compression
 {
-    if (System::String::IsNullOrEmpty(target))
-        return;
-    auto* input =
-        ro2ded::New<System::IO::FileStream>(archive, System::IO::FileMode::Open, System::IO::FileAccess::Read);
-    try
-    {
-        UnzipStream(input, target, password, overwrite, nullptr);
-    }
-    catch (...)
-    {
-        input->Close();
-        throw;
-    }
-    input->Close();
-}
-
-void FileCompression::UnzipStream(System::IO::Stream* input, System::String* target, System::String* password,
-                                  bool overwrite, UnzipProgress* progress)
+// Writes the archive's entries under target. Each file is written beside its
+// place and moved there once whole, so an entry that fails leaves no part of
+// it, and the file it would have replaced stays as it was.
+void UnzipInto(ZipIn& zip, System::String* target, bool overwrite, UnzipProgress* progress)
 {
     std::string root = ro2ded::ToUtf8(target);
     if (root.empty())
         return;
     if (root.back() != '/')
-        root += file_compression::kSeparator;
-    file_compression::ZipIn zip(input, password);
+        root += kSeparator;
     if (progress != nullptr)
     {
         int64_t total = 0;
@@ -627,17 +643,16 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
         progress->Entries(entries);
         progress->Total(total);
     }
-    System::IO::Directory::CreateDirectory(file_compression::S(root));
+    System::IO::Directory::CreateDirectory(S(root));
     zip.ForEach(
         [&](const std::string& name)
         {
-            if (!IsSafeEntryPath(name.c_str()))
+            if (!FileCompression::IsSafeEntryPath(name.c_str()))
             {
                 if (progress != nullptr && progress->RefusesEscapingEntries())
                     System::IO::RaiseIOException(
                         ("Unzip: the entry \"" + name + "\" would leave the target folder").c_str());
-                GameLog::LogError(
-                    file_compression::S("Unzip: the entry \"" + name + "\" would leave the target folder; skipped"));
+                GameLog::LogError(S("Unzip: the entry \"" + name + "\" would leave the target folder; skipped"));
                 return;
             }
             size_t slash = name.find_last_of("/\\");
@@ -646,23 +661,24 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
                 if (c == '\\')
                     c = '/';
             if (!folder.empty())
-                System::IO::Directory::CreateDirectory(file_compression::S(root + folder));
-            std::string fileName = file_compression::FileNameOf(name);
+                System::IO::Directory::CreateDirectory(S(root + folder));
+            std::string fileName = FileNameOf(name);
             if (fileName.empty())
             {
                 if (progress != nullptr)
                     progress->EntryDone();
                 return;
             }
-            System::String* path = file_compression::S(root + folder + fileName);
+            System::String* path = S(root + folder + fileName);
             if (!overwrite && System::IO::File::Exists(path))
             {
                 if (progress != nullptr)
                     progress->EntryDone();
                 return;
             }
-            auto* output =
-                ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Create, System::IO::FileAccess::Write);
+            const std::string part = part_file::PartPath(root + folder + fileName);
+            auto* output = ro2ded::New<System::IO::FileStream>(S(part), System::IO::FileMode::Create,
+                                                               System::IO::FileAccess::Write);
             try
             {
                 zip.ReadCurrent(name, 2048,
@@ -672,21 +688,52 @@ void FileCompression::UnzipStream(System::IO::Stream* input, System::String* tar
                                     if (progress != nullptr)
                                         progress->Processed(static_cast<int64_t>(count));
                                 });
+                output->Close();
             }
             catch (...)
             {
                 output->Close();
+                unlink(part.c_str());
                 throw;
             }
-            output->Close();
+            part_file::ReplaceWithPart(part, root + folder + fileName);
             if (progress != nullptr)
             {
                 progress->Written(path);
                 progress->EntryDone();
             }
             else
-                file_compression::MarkNoBackup(path);
+                MarkNoBackup(path);
         });
+}
+} // namespace file_compression
+
+void FileCompression::Unzip(System::String* archive, System::String* target, System::String* password, bool overwrite)
+{
+    if (System::String::IsNullOrEmpty(target))
+        return;
+    auto* input =
+        ro2ded::New<System::IO::FileStream>(archive, System::IO::FileMode::Open, System::IO::FileAccess::Read);
+    try
+    {
+        file_compression::ZipIn zip(input, password, ro2ded::ToUtf8(archive));
+        file_compression::UnzipInto(zip, target, overwrite, nullptr);
+    }
+    catch (...)
+    {
+        input->Close();
+        throw;
+    }
+    input->Close();
+}
+
+void FileCompression::UnzipStream(System::IO::Stream* input, System::String* target, System::String* password,
+                                  bool overwrite, UnzipProgress* progress)
+{
+    if (ro2ded::ToUtf8(target).empty())
+        return;
+    file_compression::ZipIn zip(input, password);
+    file_compression::UnzipInto(zip, target, overwrite, progress);
 }
 
 FileCompression::StreamTable* FileCompression::UnzipToMemory(System::ArrayOf<uint8_t>* bytes, System::String* prefix,

@@ -57,23 +57,6 @@ System::String* SystemResolve(System::String* host)
     return S(text);
 }
 
-// Where the host of an http or https URL stands in its text (after
-// "http://", else after "https://", up to a port, path, query or fragment);
-// false for another URL.
-bool FindHost(const std::string& text, size_t& start, size_t& length)
-{
-    for (const char* scheme : {"http://", "https://"})
-    {
-        const size_t at = text.find(scheme);
-        if (at == std::string::npos)
-            continue;
-        start = at + std::char_traits<char>::length(scheme);
-        const size_t end = text.find_first_of(":/?#", start);
-        length = (end == std::string::npos ? text.size() : end) - start;
-        return true;
-    }
-    return false;
-}
 } // namespace asset_request_manager
 
 namespace arm = asset_request_manager;
@@ -106,9 +89,12 @@ System::String* AssetRequestManager::HostOf(System::String* url)
 
 System::String* AssetRequestManager::WithHost(System::String* url, System::String* host, System::String* address)
 {
+    // Only the host the request goes to (the one HostOf names) takes the
+    // address, wherever else the name or another scheme stands in the URL.
     const std::string text = arm::U(url), name = arm::U(host);
     size_t start = 0, length = 0;
-    if (!arm::FindHost(text, start, length) || name.empty() || text.compare(start, length, name) != 0)
+    if (!GameTextUtil::FindAssetPath(url, text, start, length) || name.empty() ||
+        text.compare(start, length, name) != 0)
         return url;
     return arm::S(text.substr(0, start) + arm::U(address) + text.substr(start + length));
 }

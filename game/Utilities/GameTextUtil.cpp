@@ -35,6 +35,24 @@ System::String* GameTextUtil::FormatByteCount(int64_t count)
     return System::String::New((text + " " + kByteUnits[unit]).c_str());
 }
 
+bool GameTextUtil::FindAssetPath(System::String* name, const std::string& text, size_t& start, size_t& length)
+{
+    if (name == nullptr || name->get_Length() > kMaxAssetNameLength)
+        return false;
+    bool marked = false;
+    for (const char* marker : kAssetMarkers)
+        marked = marked || text.find(marker) != std::string::npos;
+    if (!marked)
+        return false;
+    static const std::regex pattern(kAssetPathPattern);
+    std::smatch match;
+    if (!std::regex_search(text, match, pattern))
+        return false;
+    start = static_cast<size_t>(match.position(1));
+    length = static_cast<size_t>(match.length(1));
+    return true;
+}
+
 System::String* GameTextUtil::AssetPathFromName(System::String* name)
 {
     if (name == nullptr)
@@ -49,16 +67,10 @@ System::String* GameTextUtil::AssetPathFromName(System::String* name)
         return System::String::New("");
     }
     const std::string text = name->ToUtf8();
-    bool marked = false;
-    for (const char* marker : kAssetMarkers)
-        marked = marked || text.find(marker) != std::string::npos;
-    if (!marked)
+    size_t start = 0, length = 0;
+    if (!FindAssetPath(name, text, start, length))
         return System::String::New("");
-    static const std::regex pattern(kAssetPathPattern);
-    std::smatch match;
-    if (!std::regex_search(text, match, pattern))
-        return System::String::New("");
-    return System::String::New(match[1].str().c_str());
+    return System::String::New(text.substr(start, length).c_str());
 }
 
 void GameTextUtil::DefineClass(ro2ded::ClassBuilder<GameTextUtil>& c)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/ro2ded/System/Object.h"
 
@@ -27,6 +29,10 @@ struct GameTextUtil : System::Object
     // Empty for a name (or null) without either marker, one the pattern does
     // not match, or one longer than kMaxAssetNameLength (with an error line).
     static System::String* AssetPathFromName(System::String* name);
+    // Where in `text` (the name's UTF-8 form) AssetPathFromName takes its
+    // path from; false where it gives none. Those who change the host in a
+    // name use this, so they change the one the request is sent to.
+    static bool FindAssetPath(System::String* name, const std::string& text, size_t& start, size_t& length);
 
     static void DefineClass(ro2ded::ClassBuilder<GameTextUtil>& c);
 };

@@ -147,6 +147,10 @@ struct BehaviourGroupToggle : System::Object
     DazazEngine::Transform* target = nullptr;
     bool state = false;
 
+    BehaviourGroupToggle() = default;
+    // The two constructors scripts call.
+    BehaviourGroupToggle(DazazEngine::Transform* t, bool s) { ConstructWithTransform(t, s); }
+    BehaviourGroupToggle(DazazEngine::GameObject* o, bool s) { ConstructWithObject(o, s); }
     void ConstructWithTransform(DazazEngine::Transform* t, bool s);
     void ConstructWithObject(DazazEngine::GameObject* o, bool s);
     bool get_State() { return state; }

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Runtime/core/log/LogMessage.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/Object.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 
 namespace gamelog_detail
@@ -18,27 +20,12 @@ const char kDebugErrorFormat[] = "DebugError: {0}";
 const char kDebugErrorAltFormat[] = "DebugErrorAlt: {0}";
 const char kDebugErrorForcedFormat[] = "DebugErrorForced: {0}";
 
-int ModeOfLogType(LogType type)
+// Every entry goes through the engine's managed log calls, so that it takes
+// the engine logger's switch and type filter and the place the engine gives
+// script entries. A context that is no engine object is left off.
+DazazEngine::Object* EngineContext(System::Object* context)
 {
-    switch (type)
-    {
-    case kLogTypeError:
-        return kLogModeScriptingError;
-    case kLogTypeWarning:
-        return kLogModeScriptingWarning;
-    case kLogTypeException:
-        return kLogModeScriptingException;
-    default:
-        return kLogModeScriptingLog;
-    }
-}
-
-// The engine's managed log call: the text with its log type. The context
-// object only selects the object in the editor, which this player lacks.
-void WriteLog(LogType type, System::String* text, System::Object*)
-{
-    std::string utf8 = text ? text->ToUtf8() : std::string();
-    LogMessage(utf8.c_str(), 0, "", 0, ModeOfLogType(type), 0);
+    return ro2ded::As<DazazEngine::Object>(context);
 }
 
 System::String* Formatted(const char* format, System::String* argument)
@@ -56,14 +43,14 @@ void LogTaggedText(System::Object* message, System::String* tag, System::Object*
         text = System::String::Concat(System::String::New(kTagOpen), tag, System::String::New(kTagSeparator), text);
         text = System::String::Concat(text, System::String::New(kTagClose));
     }
-    WriteLog(kLogTypeLog, text, context);
+    DazazEngine::Debug::DebugLogWithContext(text, EngineContext(context));
 }
 
 void LogPrefixedText(System::Object* message, System::Object* context)
 {
     System::String* prefix = Formatted(kPrefixFormat, System::String::New(kPrefixArgument));
     System::String* text = message ? System::String::Concat(prefix, message->ToString()) : prefix;
-    WriteLog(kLogTypeLog, text, context);
+    DazazEngine::Debug::DebugLogWithContext(text, EngineContext(context));
 }
 } // namespace gamelog_detail
 
@@ -79,27 +66,29 @@ void GameLog::Log(System::Object* message)
 {
     if (PlainLogSuppressed())
         return;
-    gamelog_detail::WriteLog(kLogTypeLog, MessageText(message), nullptr);
+    DazazEngine::Debug::DebugLog(MessageText(message));
 }
 
+// The message goes to the engine as it is (null too): the engine makes its
+// text.
 void GameLog::LogError(System::Object* message)
 {
-    gamelog_detail::WriteLog(kLogTypeError, MessageText(message), nullptr);
+    DazazEngine::Debug::DebugLogError(message);
 }
 
 void GameLog::LogErrorWithContext(System::Object* message, System::Object* context)
 {
-    gamelog_detail::WriteLog(kLogTypeError, MessageText(message), context);
+    DazazEngine::Debug::DebugLogErrorWithContext(message, gamelog_detail::EngineContext(context));
 }
 
 void GameLog::LogWarning(System::Object* message)
 {
-    gamelog_detail::WriteLog(kLogTypeWarning, MessageText(message), nullptr);
+    DazazEngine::Debug::DebugLogWarningWithContext(message, nullptr);
 }
 
 void GameLog::LogWarningWithContext(System::Object* message, System::Object* context)
 {
-    gamelog_detail::WriteLog(kLogTypeWarning, MessageText(message), context);
+    DazazEngine::Debug::DebugLogWarningWithContext(message, gamelog_detail::EngineContext(context));
 }
 
 void GameLog::LogTagged(System::Object* message, System::String* tag)
@@ -129,33 +118,30 @@ void GameLog::LogPrefixedWithContext(System::Object* message, System::Object* co
 
 void GameLog::LogException(System::Exception* exception)
 {
-    gamelog_detail::WriteLog(kLogTypeException, MessageText(exception), nullptr);
+    DazazEngine::Debug::DebugLogException(exception);
 }
 
 void GameLog::LogExceptionWithContext(System::Exception* exception, System::Object* context)
 {
-    gamelog_detail::WriteLog(kLogTypeException, MessageText(exception), context);
+    DazazEngine::Debug::DebugLogExceptionWithContext(exception, gamelog_detail::EngineContext(context));
 }
 
 void GameLog::DebugError(System::String* text)
 {
     if (debugErrors)
-        gamelog_detail::WriteLog(kLogTypeError, gamelog_detail::Formatted(gamelog_detail::kDebugErrorFormat, text),
-                                 nullptr);
+        DazazEngine::Debug::DebugLogError(gamelog_detail::Formatted(gamelog_detail::kDebugErrorFormat, text));
 }
 
 void GameLog::DebugErrorAlt(System::String* text)
 {
     if (debugErrors)
-        gamelog_detail::WriteLog(kLogTypeError, gamelog_detail::Formatted(gamelog_detail::kDebugErrorAltFormat, text),
-                                 nullptr);
+        DazazEngine::Debug::DebugLogError(gamelog_detail::Formatted(gamelog_detail::kDebugErrorAltFormat, text));
 }
 
 void GameLog::DebugErrorForced(System::String* text, bool force)
 {
     if (debugErrors || force)
-        gamelog_detail::WriteLog(kLogTypeError,
-                                 gamelog_detail::Formatted(gamelog_detail::kDebugErrorForcedFormat, text), nullptr);
+        DazazEngine::Debug::DebugLogError(gamelog_detail::Formatted(gamelog_detail::kDebugErrorForcedFormat, text));
 }
 
 // Only the Windows desktop player filters its log here; this player never is

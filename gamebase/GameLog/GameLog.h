@@ -9,10 +9,15 @@ namespace System
 {
 struct Exception;
 }
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
 
 // The game's static logging facade over the engine's log calls. Plain logs
 // can be switched off in one place; warnings, errors and exceptions never are.
-struct GameLog
+// Scripts may also make an instance, which carries no state.
+struct GameLog : System::Object
 {
     // Switches, readable and writable from scripts.
     static inline bool alwaysLog = false;
@@ -56,4 +61,6 @@ struct GameLog
 
     // The text a message logs as.
     static System::String* MessageText(System::Object* message);
+
+    static void DefineClass(ro2ded::ClassBuilder<GameLog>& c);
 };

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -36,6 +37,7 @@ SystemFontInfo InfoFromPattern(FcPattern* pattern)
     FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
     info.bold = weight >= FC_WEIGHT_BOLD;
     info.italic = slant != FC_SLANT_ROMAN;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &info.faceIndex);
     return info;
 }
 
@@ -49,6 +51,46 @@ bool HasFamily(FcPattern* pattern, const char* familyName)
             return true;
     }
     return false;
+}
+
+// Of the faces that carry one font name (places in fonts), the one the
+// font service matches for that name; on a tie the first in its order.
+size_t ResolveName(const std::string& name, const std::vector<FcPattern*>& fonts, const std::vector<size_t>& places)
+{
+    FcFontSet* candidates = FcFontSetCreate();
+    for (size_t place : places)
+    {
+        FcPatternReference(fonts[place]);
+        FcFontSetAdd(candidates, fonts[place]);
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sets[] = {candidates};
+    FcPattern* match = FcFontSetMatch(nullptr, sets, 1, pattern, &result);
+    size_t chosen = places[0];
+    if (match != nullptr)
+    {
+        const std::string file = GetString(match, FC_FILE);
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        for (size_t place : places)
+        {
+            int candidateIndex = 0;
+            FcPatternGetInteger(fonts[place], FC_INDEX, 0, &candidateIndex);
+            if (candidateIndex == index && GetString(fonts[place], FC_FILE) == file)
+            {
+                chosen = place;
+                break;
+            }
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    FcFontSetDestroy(candidates);
+    return chosen;
 }
 
 std::once_flag gInitOnce;
@@ -144,32 +186,46 @@ std::vector<SystemFontInfo> ListSystemFonts()
     FcInitBringUptoDate();
     // The service's own font sets, installed fonts then those the
     // application added, in the order it holds them (a font listing comes
-    // in hash order, which changes with the properties asked for). Families
-    // in the order of their first font; a font without a family belongs to
-    // none and is left out.
-    std::vector<std::pair<std::string, std::vector<SystemFontInfo>>> families;
-    std::unordered_map<std::string, size_t> familyIndex;
+    // in hash order, which changes with the properties asked for). A font
+    // without a family belongs to none, and one without a font name cannot
+    // be asked for by name (a variable font's whole-font entry): both are
+    // left out.
+    std::vector<FcPattern*> fonts;
+    std::vector<size_t> familyRanks;
+    std::unordered_map<std::string, size_t> familyRank;
+    std::unordered_map<std::string, std::vector<size_t>> byName;
     for (FcSetName setName : {FcSetSystem, FcSetApplication})
     {
         FcFontSet* set = FcConfigGetFonts(nullptr, setName);
         for (int i = 0; set != nullptr && i < set->nfont; ++i)
         {
-            SystemFontInfo info = system_fonts::InfoFromPattern(set->fonts[i]);
-            if (info.familyName.empty())
+            const std::string family = system_fonts::GetString(set->fonts[i], FC_FAMILY);
+            if (family.empty())
                 continue;
-            auto [at, added] = familyIndex.emplace(info.familyName, families.size());
-            if (added)
-                families.emplace_back(info.familyName, std::vector<SystemFontInfo>());
-            families[at->second].second.push_back(std::move(info));
+            const size_t rank = familyRank.emplace(family, familyRank.size()).first->second;
+            const std::string name = system_fonts::GetString(set->fonts[i], FC_POSTSCRIPT_NAME);
+            if (name.empty())
+                continue;
+            byName[name].push_back(fonts.size());
+            fonts.push_back(set->fonts[i]);
+            familyRanks.push_back(rank);
         }
     }
-    std::vector<SystemFontInfo> fonts;
-    for (auto& family : families)
+    // One face per name; families in the order of their first font, the
+    // fonts of a family in the service's order.
+    std::vector<std::pair<size_t, size_t>> chosen; // family rank, place
+    chosen.reserve(byName.size());
+    for (const auto& [name, places] : byName)
     {
-        for (SystemFontInfo& info : family.second)
-            fonts.push_back(std::move(info));
+        const size_t place = places.size() == 1 ? places[0] : system_fonts::ResolveName(name, fonts, places);
+        chosen.emplace_back(familyRanks[place], place);
     }
-    return fonts;
+    std::sort(chosen.begin(), chosen.end());
+    std::vector<SystemFontInfo> list;
+    list.reserve(chosen.size());
+    for (const auto& entry : chosen)
+        list.push_back(system_fonts::InfoFromPattern(fonts[entry.second]));
+    return list;
 }
 
 int GetFindSystemFontCount()

@@ -16,6 +16,10 @@ struct SystemFontInfo
     std::string path;
     bool bold = false;
     bool italic = false;
+    // Which face of the file: the face index, a named instance of a
+    // variable font in the bits above 16 (instance << 16 | face). The font
+    // service's own; the engine opens faces by typeface name and style.
+    int faceIndex = 0;
 };
 
 // Reads the font service's configuration and font list on a helper thread
@@ -31,8 +35,11 @@ SystemFontInfo FindSystemFont(const char* familyName, bool bold, bool italic);
 // installed face the font service substitutes for that name (never empty
 // while any font with a file is installed); its family tells which.
 SystemFontInfo FindSystemFallbackFont(const char* familyName, bool bold, bool italic);
-// Every installed font with a family: the families in the order the font
-// service reports them, the fonts of each family in its order.
+// Every installed font with a family and a font name, one entry per font
+// name: the families in the order the font service reports them, the fonts
+// of each family in its order. Faces that share a font name (a variable
+// font's instances, a copy of a file) are one entry, the face that name
+// resolves to.
 std::vector<SystemFontInfo> ListSystemFonts();
 // How often FindSystemFont has been asked (the font code asks once per
 // family and style).

@@ -42,6 +42,20 @@ bool StartsWithIgnoringCase(const std::string& text, const char* prefix)
     return text.size() >= start.size() && SameName(text.substr(0, start.size()), start);
 }
 
+// The content coding a response names, spaces around it dropped; empty
+// for none and for "identity", a body sent as it is.
+std::string ContentCodingOf(const NSURLResponse& response)
+{
+    const std::string* field = response.ValueForHTTPHeaderField("Content-Encoding");
+    if (field == nullptr)
+        return std::string();
+    const size_t start = field->find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return std::string();
+    const std::string coding = field->substr(start, field->find_last_not_of(" \t") + 1 - start);
+    return SameName(coding, "identity") ? std::string() : coding;
+}
+
 // Platforms follow at most this many redirects of one request.
 const int kMaxRedirects = 16;
 const size_t kFilePieceSize = 64 * 1024;
@@ -274,6 +288,8 @@ const char* NSURLConnection::LocalizedDescriptionForError(int64_t code)
         return "The user cancelled authentication.";
     case NSURLErrorUserAuthenticationRequired:
         return "The server requires authentication.";
+    case NSURLErrorCannotDecodeContentData:
+        return "cannot decode raw data";
     case NSURLErrorFileDoesNotExist:
         return "The requested URL was not found on this server.";
     case NSURLErrorNoPermissionsToReadFile:
@@ -501,6 +517,10 @@ bool NSURLHeaderReader::ReadLine(const char* data, size_t size)
         response.isHTTP = true;
         const std::string* length = response.ValueForHTTPHeaderField("Content-Length");
         response.expectedContentLength = length ? std::strtoll(length->c_str(), nullptr, 10) : -1;
+        // A coded body is handed over decoded, and the announced length is
+        // the coded one: the length of what is handed over is not known.
+        if (!NSURLConnectionFile::ContentCodingOf(response).empty())
+            response.expectedContentLength = -1;
         return true;
     }
     const size_t colon = line.find(':');
@@ -640,6 +660,9 @@ bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
         api->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         api->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        // Bodies are asked for, and handed over, decoded; an empty value
+        // would also offer every other coding this libcurl was built with.
+        api->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
         if (request.httpMethod == "HEAD")
             api->easySetopt(curl, CURLOPT_NOBODY, 1L);
         else if (!request.httpBody.empty() || request.httpMethod == "POST")
@@ -684,7 +707,19 @@ bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
             return false;
         if (transfer.watchEnded)
             return fail(NSURLErrorTimedOut);
-        if (result != CURLE_OK)
+        if (result == CURLE_BAD_CONTENT_ENCODING && !transfer.swallowBody)
+        {
+            // A coding the client does not know, or a body damaged in it:
+            // the bytes handed over are not the content.
+            const std::string text = "The body of " + request.url + " in content coding '" +
+                                     NSURLConnectionFile::ContentCodingOf(transfer.response) + "' cannot be decoded.";
+            WarningString(("NSURLConnection: " + text).c_str());
+            Deliver([&](NSURLConnectionDelegate& delegate)
+                    { delegate.DidFailWithError(*this, NSURLErrorCannotDecodeContentData, text); });
+            return false;
+        }
+        // A redirect's or a challenge's body reaches nobody, decoded or not.
+        if (result != CURLE_OK && !(result == CURLE_BAD_CONTENT_ENCODING && transfer.swallowBody))
             return fail(ErrorForCurl(result));
 
         if (transfer.isChallenge)

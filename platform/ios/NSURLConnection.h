@@ -34,6 +34,7 @@ enum NSURLErrorCode : int64_t
     NSURLErrorBadServerResponse = -1011,
     NSURLErrorUserCancelledAuthentication = -1012,
     NSURLErrorUserAuthenticationRequired = -1013,
+    NSURLErrorCannotDecodeContentData = -1016,
     NSURLErrorFileDoesNotExist = -1100,
     NSURLErrorNoPermissionsToReadFile = -1102,
     NSURLErrorDataLengthExceedsMaximum = -1103,

@@ -1,6 +1,7 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -128,6 +130,13 @@ System::String* Text(const std::string& s)
 
 using namespace event_delegate;
 
+namespace event_delegate_index
+{
+// Every list index is made again on its next use (a listed record's keys
+// changed).
+void Forget();
+} // namespace event_delegate_index
+
 // ---- Parameter ----
 
 System::Object* EventDelegate::Parameter::get_value()
@@ -200,7 +209,7 @@ System::Type* EventDelegate::Parameter::get_type()
 void EventDelegate::ResetCache()
 {
     if (mListed)
-        ++edits;
+        event_delegate_index::Forget();
     mCachedCallback = nullptr;
     mRawDelegate = false;
     mCached = false;
@@ -251,7 +260,7 @@ bool EventDelegate::get_isEnabled()
 void EventDelegate::Clear()
 {
     if (mListed)
-        ++edits;
+        event_delegate_index::Forget();
     mTarget = nullptr;
     mMethodName = nullptr;
     mCachedCallback = nullptr;
@@ -517,15 +526,20 @@ uint64_t CallKey(System::Delegate* call)
     return h;
 }
 
-// A list's records by what their equality reads: target and method name,
-// the name alone for records with a target (one that is destroyed equals a
-// callback without one), and the cached callback. Each list position has a
-// stamp, increasing along the list, so that the first of several candidates
-// is the one of least stamp and a position is found from a stamp by a
-// binary search; a removal takes its stamp out and leaves the others valid.
-// A hit is a candidate only: the record's own equality decides. Valid while
-// the list is at the items, count and version it was made for and no listed
-// record was edited since; the list's own adds and removals keep it so.
+// One record per long list, its index: the list's records by what their
+// equality reads (target and method name, the name alone for records with a
+// target, as one that is destroyed equals a callback without one, and the
+// cached callback). Each list position has a stamp, increasing along the
+// list, so that the first of several candidates is the one of least stamp
+// and a position is found from a stamp by a binary search; a removal takes
+// its stamp out and leaves the others valid. A hit is a candidate only: the
+// record's own equality decides.
+//
+// One rule keeps it fresh: the index holds for the list as it marked it
+// (items, count and version). The list's adds and removals made here update
+// it and mark the list again; any other edit of the list changes its version
+// and the index is made again on its next use; an edit of a listed record's
+// target, method name or callback forgets every index (Forget).
 struct Entry
 {
     uint64_t stamp;
@@ -540,7 +554,6 @@ struct Index
     const void* items = nullptr;
     int32_t count = -1;
     int32_t version = 0;
-    uint64_t edits = 0;
     uint64_t used = 0;
     uint64_t nextStamp = 0;
     // One per list position, in the list's order.
@@ -558,8 +571,20 @@ std::vector<Index>& Indexes()
 
 bool IsFresh(const Index& index, EventDelegate::List* list)
 {
-    return index.items == list->_items && index.count == list->_size && index.version == list->_version &&
-           index.edits == EventDelegate::edits;
+    return index.items == list->_items && index.count == list->_size && index.version == list->_version;
+}
+
+void Mark(Index& index, EventDelegate::List* list)
+{
+    index.items = list->_items;
+    index.count = list->_size;
+    index.version = list->_version;
+}
+
+void Forget()
+{
+    for (Index& each : Indexes())
+        each.count = -1;
 }
 
 // The keys a record is listed under (0 to 3 of them).
@@ -587,6 +612,80 @@ Keys KeysOf(EventDelegate* del)
     }
     return keys;
 }
+
+const Entry* Lookup(const Buckets& map, uint64_t key, uint64_t stamp)
+{
+    auto found = map.find(key);
+    if (found == map.end())
+        return nullptr;
+    const std::vector<Entry>& entries = found->second;
+    auto at =
+        std::lower_bound(entries.begin(), entries.end(), stamp, [](const Entry& e, uint64_t s) { return e.stamp < s; });
+    return at != entries.end() && at->stamp == stamp ? &*at : nullptr;
+}
+
+// What an index holds for its list, checked after each edit in debug builds
+// and in the sanitizer tree: a stamp per position, increasing and below the
+// next; every bucket in stamp order, each entry at a stamp the list has with
+// its record there; each record with a method name listed by it. A short
+// list is checked whole; a long one around the position an edit touched
+// (-1: none), so that a run over a long list stays linear.
+#if !defined(NDEBUG) || defined(DAZAZ_SANITIZE)
+constexpr int32_t kCheckedWhole = 256;
+
+void CheckIndex(const Index& index, EventDelegate::List* list, int32_t touched)
+{
+    const char* fault = nullptr;
+    const int32_t size = list->_size;
+    auto stampAt = [&](uint64_t stamp)
+    { return int32_t(std::lower_bound(index.stamps.begin(), index.stamps.end(), stamp) - index.stamps.begin()); };
+    auto checkPosition = [&](int32_t at)
+    {
+        if (at > 0 && index.stamps[size_t(at - 1)] >= index.stamps[size_t(at)])
+            fault = "stamps out of order";
+        else if (index.stamps[size_t(at)] >= index.nextStamp)
+            fault = "a stamp at or past the next one";
+        else if (EventDelegate* del = list->_items->Data()[at]; del != nullptr && del->mMethodName != nullptr)
+        {
+            const Entry* entry = Lookup(index.byTargetName, KeysOf(del).targetNameKey, index.stamps[size_t(at)]);
+            if (entry == nullptr || entry->record != del)
+                fault = "a record not listed by its target and method name";
+        }
+    };
+    if (!IsFresh(index, list) || index.stamps.size() != size_t(size))
+        fault = "an index kept for a list it no longer marks";
+    else if (size <= kCheckedWhole)
+    {
+        for (int32_t at = 0; at < size && fault == nullptr; ++at)
+            checkPosition(at);
+        for (const Buckets* map : {&index.byTargetName, &index.byName, &index.byCall})
+            for (const auto& [key, entries] : *map)
+            {
+                if (entries.empty())
+                    fault = "an empty bucket kept";
+                for (size_t e = 0; e < entries.size() && fault == nullptr; ++e)
+                {
+                    const int32_t at = stampAt(entries[e].stamp);
+                    if (e > 0 && entries[e - 1].stamp >= entries[e].stamp)
+                        fault = "a bucket out of stamp order";
+                    else if (at == size || index.stamps[size_t(at)] != entries[e].stamp ||
+                             list->_items->Data()[at] != entries[e].record)
+                        fault = "a bucket entry whose record is not at its stamp";
+                }
+            }
+    }
+    else
+        for (int32_t at = std::max(0, touched - 1); at <= touched + 1 && at < size && fault == nullptr; ++at)
+            checkPosition(at);
+    if (fault != nullptr)
+    {
+        ErrorString((std::string("EventDelegate: list index: ") + fault).c_str());
+        std::abort();
+    }
+}
+#else
+void CheckIndex(const Index&, EventDelegate::List*, int32_t) {}
+#endif
 
 // Appends the position's stamp and lists its record.
 void Enter(Index& index, EventDelegate* del)
@@ -618,14 +717,6 @@ void Leave(Buckets& map, uint64_t key, uint64_t stamp)
         entries.erase(at);
     if (entries.empty())
         map.erase(found);
-}
-
-void Mark(Index& index, EventDelegate::List* list)
-{
-    index.items = list->_items;
-    index.count = list->_size;
-    index.version = list->_version;
-    index.edits = EventDelegate::edits;
 }
 
 // The list's index when one was made and is fresh, without making one.
@@ -672,6 +763,7 @@ Index* For(EventDelegate::List* list)
         for (int32_t i = 0; i < list->_size; ++i)
             Enter(*index, list->_items->Data()[i]);
         Mark(*index, list);
+        CheckIndex(*index, list, -1);
     }
     return index;
 }
@@ -745,174 +837,37 @@ void Unlist(Index& index, EventDelegate* del, uint64_t stamp)
         Leave(index.byCall, keys.callKey, stamp);
 }
 
-// A run of Execute over a list. The one-shots it ran are emptied in place
-// (their slots hold null, which runs, adds and removes pass over) and taken
-// out together when the run ends, each entry behind them moving once: taking
-// each out at once would move all the entries behind it. What runs, in what
-// order, and what the list holds afterwards are as if each had gone at once.
-// Runs of one list nest (a callback may run it again). Each knows the list's
-// version: an edit it was not told of (one of the list's own methods) makes
-// it keep only the emptied places that still hold null. The run's position
-// counts its emptied places before it; when an edit takes them out, it
-// counts them no more.
-struct Run
-{
-    EventDelegate::List* list = nullptr;
-    // Ascending, all before the run's position.
-    std::vector<int32_t> emptied;
-    int32_t version = 0;
-    int32_t at = 0;
-};
-
-std::vector<Run*>& Runs()
-{
-    static std::vector<Run*> runs;
-    return runs;
-}
-
-constexpr int32_t kAppended = -1, kCleared = -2;
-
-// Tells the runs over the list of an edit made here: an entry appended, the
-// list cleared, or the entry at a position taken out.
-void Edited(EventDelegate::List* list, int32_t removedAt)
-{
-    for (Run* run : Runs())
-    {
-        if (run->list != list)
-            continue;
-        run->version = list->_version;
-        if (removedAt == kCleared)
-        {
-            run->at -= int32_t(run->emptied.size());
-            run->emptied.clear();
-        }
-        else if (removedAt >= 0)
-        {
-            auto behind = std::upper_bound(run->emptied.begin(), run->emptied.end(), removedAt);
-            for (auto it = behind; it != run->emptied.end(); ++it)
-                --*it;
-        }
-    }
-}
-
-void Check(Run& run)
-{
-    EventDelegate::List* list = run.list;
-    if (run.version == list->_version)
-        return;
-    run.version = list->_version;
-    std::erase_if(run.emptied,
-                  [&](int32_t at)
-                  {
-                      if (at < list->_size && list->_items->Data()[at] == nullptr)
-                          return false;
-                      --run.at;
-                      return true;
-                  });
-}
-
-// Empties the run's entry at a position; an index that was fresh lets go of
-// its record (the position keeps its stamp) and stays so.
-void Empty(Run& run, int32_t at)
-{
-    EventDelegate::List* list = run.list;
-    Index* index = FreshIndexOf(list);
-    EventDelegate*& slot = list->_items->Data()[at];
-    EventDelegate* del = slot;
-    slot = nullptr;
-    run.emptied.push_back(at);
-    if (index != nullptr)
-        Unlist(*index, del, index->stamps[size_t(at)]);
-}
-
-// Takes the emptied entries out at the end of a run, and with them their
-// stamps from an index that was fresh; the runs it is nested in learn the
-// new places of theirs.
-void Close(Run& run)
-{
-    Check(run);
-    Runs().pop_back();
-    if (run.emptied.empty())
-        return;
-    EventDelegate::List* list = run.list;
-    Index* index = FreshIndexOf(list);
-    const std::vector<int32_t>& gone = run.emptied;
-    EventDelegate** data = list->_items->Data();
-    const int32_t size = list->_size;
-    int32_t kept = gone.front();
-    size_t next = 0;
-    for (int32_t at = gone.front(); at < size; ++at)
-    {
-        if (next < gone.size() && gone[next] == at)
-        {
-            ++next;
-            continue;
-        }
-        data[kept++] = data[at];
-        ++EventDelegate::moved;
-    }
-    std::memset(static_cast<void*>(data + kept), 0, size_t(size - kept) * sizeof(EventDelegate*));
-    list->_size = kept;
-    ++list->_version;
-    if (index != nullptr)
-    {
-        size_t stampsKept = size_t(gone.front()), g = 0;
-        for (size_t at = size_t(gone.front()); at < index->stamps.size(); ++at)
-        {
-            if (g < gone.size() && size_t(gone[g]) == at)
-            {
-                ++g;
-                continue;
-            }
-            index->stamps[stampsKept++] = index->stamps[at];
-        }
-        index->stamps.resize(stampsKept);
-        Mark(*index, list);
-    }
-    for (Run* outer : Runs())
-    {
-        if (outer->list != list)
-            continue;
-        size_t below = 0;
-        for (int32_t& at : outer->emptied)
-        {
-            while (below < gone.size() && gone[below] < at)
-                ++below;
-            at -= int32_t(below);
-        }
-        outer->version = list->_version;
-    }
-}
-
 // Appends del to the list; an index that was fresh takes it in and stays so.
 void Append(EventDelegate::List* list, EventDelegate* del)
 {
     Index* index = FreshIndexOf(list);
     list->Add(del);
-    Edited(list, kAppended);
     if (index == nullptr)
         return;
     Enter(*index, del);
     Mark(*index, list);
+    CheckIndex(*index, list, list->_size - 1);
 }
 
-// Removes the list's entry at a position; an index that was fresh lets go of
-// it and stays so. The record is looked up under the keys it has now: one
-// whose callback was cached after it was listed is simply not found under
-// that callback.
+// Removes the list's entry at a position, the entries behind it shifting
+// down; an index that was fresh lets go of it (its stamps shift with the
+// entries, its buckets lose one entry each) and stays so: no list is walked
+// and no index made again. The record is looked up under the keys it has
+// now: one whose callback was cached after it was listed is simply not
+// found under that callback.
 void RemoveAt(EventDelegate::List* list, int32_t at)
 {
     Index* index = FreshIndexOf(list);
     EventDelegate* del = list->_items->Data()[at];
     EventDelegate::moved += uint64_t(list->_size - at - 1);
     list->RemoveAt(at);
-    Edited(list, at);
     if (index == nullptr)
         return;
     const uint64_t stamp = index->stamps[size_t(at)];
     index->stamps.erase(index->stamps.begin() + at);
     Unlist(*index, del, stamp);
     Mark(*index, list);
+    CheckIndex(*index, list, at);
 }
 } // namespace event_delegate_index
 
@@ -934,19 +889,11 @@ void EventDelegate::Execute(List* list)
 {
     if (list == nullptr)
         return;
-    struct Scope
-    {
-        event_delegate_index::Run run;
-        explicit Scope(List* list)
-        {
-            run.list = list;
-            run.version = list->_version;
-            event_delegate_index::Runs().push_back(&run);
-        }
-        ~Scope() { event_delegate_index::Close(run); }
-    } scope(list);
-    int32_t& i = scope.run.at;
-    while (i < list->get_Count())
+    // A one-shot leaves the list as soon as it ran, so that a callback that
+    // reads the list mid-run sees what stays; a run over n entries and k
+    // one-shots moves the entries behind each one-shot (at most n * k moves
+    // of a pointer and of its stamp), and looks nothing up.
+    for (int32_t i = 0; i < list->get_Count();)
     {
         EventDelegate* del = list->get_Item(i);
         if (del == nullptr)
@@ -964,14 +911,14 @@ void EventDelegate::Execute(List* list)
             GameLog::LogException(thrown != nullptr && thrown->m_innerException != nullptr ? thrown->m_innerException
                                                                                            : thrown);
         }
-        event_delegate_index::Check(scope.run);
         if (i >= list->get_Count())
             break;
         if (list->get_Item(i) != del)
             continue; // the callback changed the list: examine what stands here now
         if (del->oneShot)
-            event_delegate_index::Empty(scope.run, i);
-        ++i;
+            event_delegate_index::RemoveAt(list, i);
+        else
+            ++i;
     }
 }
 
@@ -995,7 +942,6 @@ EventDelegate* EventDelegate::Set(List* list, Callback* call)
     EventDelegate* del = ro2ded::New<EventDelegate>(call);
     list->Clear();
     list->Add(del);
-    event_delegate_index::Edited(list, event_delegate_index::kCleared);
     return del;
 }
 
@@ -1005,7 +951,6 @@ void EventDelegate::Set(List* list, EventDelegate* del)
         return;
     list->Clear();
     list->Add(del);
-    event_delegate_index::Edited(list, event_delegate_index::kCleared);
 }
 
 EventDelegate* EventDelegate::Add(List* list, Callback* call, bool oneShot)

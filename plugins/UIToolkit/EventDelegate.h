@@ -55,12 +55,9 @@ struct EventDelegate : System::Object
     const ro2ded::ParameterInfo* mParameterInfos = nullptr;
     System::ArrayOf<System::Object*>* mArgs = nullptr;
     // Set once a list index took the record in: from then on an edit of its
-    // target, method name or callback counts in edits.
+    // target, method name or callback makes the lists' indexes again.
     bool mListed = false;
 
-    // Edits of listed records so far: the lists' indexes are made again
-    // after one.
-    static inline uint64_t edits = 0;
     // Record equality tests so far (an add's work, for tests).
     static inline uint64_t comparisons = 0;
     // Records taken into list indexes so far (their upkeep's work, for

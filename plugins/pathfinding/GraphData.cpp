@@ -184,6 +184,38 @@ System::Collections::IEnumerable* GraphData::GetLinecastGraphs()
     return FilteredGraphs(&GraphDataLinecast, nullptr);
 }
 
+System::ArrayOf<NavigationGraph*>* GraphData::KeptGraphs(bool (*keep)(NavigationGraph*, System::Type*),
+                                                         System::Type* type)
+{
+    int32_t count = 0;
+    if (graphs != nullptr)
+        for (NavigationGraph* graph : *graphs)
+            if (graph != nullptr && keep(graph, type))
+                ++count;
+    auto* kept = System::ArrayOf<NavigationGraph*>::New(count);
+    int32_t at = 0;
+    if (graphs != nullptr)
+        for (NavigationGraph* graph : *graphs)
+            if (graph != nullptr && keep(graph, type))
+                (*kept)[at++] = graph;
+    return kept;
+}
+
+System::ArrayOf<NavigationGraph*>* GraphData::FindGraphsOfTypeArray(System::Type* type)
+{
+    return KeptGraphs(&GraphDataExactType, type);
+}
+
+System::ArrayOf<NavigationGraph*>* GraphData::GetUpdatableGraphsArray()
+{
+    return KeptGraphs(&GraphDataUpdatable, nullptr);
+}
+
+System::ArrayOf<NavigationGraph*>* GraphData::GetLinecastGraphsArray()
+{
+    return KeptGraphs(&GraphDataLinecast, nullptr);
+}
+
 void GraphData::FindGraphTypes()
 {
     graphTypes = DefaultGraphTypes();

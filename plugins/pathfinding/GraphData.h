@@ -58,6 +58,11 @@ struct GraphData : System::Object
     System::Collections::IEnumerable* FindGraphsOfType(System::Type* type);
     System::Collections::IEnumerable* GetUpdatableGraphs();
     System::Collections::IEnumerable* GetLinecastGraphs();
+    // The same three walks taken at once into arrays: the form scripts get,
+    // since a script cannot walk a managed sequence.
+    System::ArrayOf<NavigationGraph*>* FindGraphsOfTypeArray(System::Type* type);
+    System::ArrayOf<NavigationGraph*>* GetUpdatableGraphsArray();
+    System::ArrayOf<NavigationGraph*>* GetLinecastGraphsArray();
     void FindGraphTypes();
     NavigationGraph* CreateGraph(System::Type* type);
     void AddGraph(NavigationGraph* graph);
@@ -89,6 +94,7 @@ struct GraphData : System::Object
 
 private:
     System::Collections::IEnumerable* FilteredGraphs(bool (*keep)(NavigationGraph*, System::Type*), System::Type* type);
+    System::ArrayOf<NavigationGraph*>* KeptGraphs(bool (*keep)(NavigationGraph*, System::Type*), System::Type* type);
 };
 // Makes the active manager (when it runs a path queue) stop its searches at a
 // safe point, flushing its pending work items first when asked.

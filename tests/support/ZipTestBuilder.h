@@ -95,6 +95,44 @@ inline bool WriteTestZip(const std::string& path, const std::vector<ZipTestEntry
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// An archive of one entry whose bytes are stored as given, under any method
+// number (12 for bzip2, as other archivers write on request), with the size
+// and CRC of the contents they stand for.
+inline bool WriteTestZipRawEntry(const std::string& path, const std::string& name, int method,
+                                 const std::string& packed, const std::string& contents)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (zip == nullptr)
+        return false;
+    zip_fileinfo info{};
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(contents.data()), static_cast<uInt>(contents.size()));
+    bool ok = zipOpenNewFileInZip2_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1, 1) ==
+              ZIP_OK;
+    ok = ok && zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())) == ZIP_OK;
+    ok = ok && zipCloseFileInZipRaw64(zip, contents.size(), crc) == ZIP_OK;
+    ok = zipClose(zip, nullptr) == ZIP_OK && ok;
+    if (!ok || method == Z_DEFLATED)
+        return ok;
+    // minizip writes deflate and stored entries only: the method is set in
+    // the local header (offset 8) and the directory record (offset 10).
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t record = bytes.find(std::string("PK\x01\x02", 4));
+    if (bytes.compare(0, 4, "PK\x03\x04") != 0 || record == std::string::npos)
+        return false;
+    for (size_t at : {size_t(8), record + 10})
+    {
+        bytes[at] = static_cast<char>(method & 0xFF);
+        bytes[at + 1] = static_cast<char>(method >> 8);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
 // The archive's bytes (written through a file at scratchPath, removed after).
 inline std::vector<uint8_t> TestZipBytes(const std::string& scratchPath, const std::vector<ZipTestEntry>& entries,
                                          const char* password = nullptr)

@@ -29,7 +29,7 @@ def main():
         with open(out) as made:
             reference = made.read()
         for needed in ("#### class DazazEngine.AudioSource", "- method `Play()` -> void", "### `Runtime/Audio`",
-                       "## Namespace Pathfinding", "#### static class GameLog"):
+                       "## Namespace Pathfinding", "#### static class StopwatchRegistry"):
             if needed not in reference:
                 print("the reference has no '%s'" % needed)
                 failures += 1

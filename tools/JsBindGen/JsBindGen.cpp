@@ -16,10 +16,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/core/log/ValueContractText.h"
 #include "game/JsRuntime/JsCallOp.h"
+
+// glue.js as kGlueScript (EmbedScript.cmake).
+#include "GlueScript.inc"
 
 namespace js_bind_gen
 {
@@ -1345,202 +1349,42 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
       << CallOf(callHead, entries.front().first, callTail, *entries.front().second, "a", typeNames) << ";\n    }\n}";
 }
 
-void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
+// The marker line of glue.js that the bound classes are written in place of.
+constexpr std::string_view kGlueMarker = "/* The bound classes, written by the generator. */\n";
+
+// Script class names as the runtime makes them: nesting by '.', generic
+// arity after '$'.
+std::string ScriptPath(const std::string& fullName)
 {
-    o << "// Generated: the script side of the bound classes. Classes are addressed\n"
-         "// by slot and members by index, as the registration on the managed side.\n"
-         "(function (global) {\n"
-         "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
-         "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
-         "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
-         "var slots = [], makes = [], bases = [], priors = [], ends = [];\n"
-         // The ends of every bound class's prototype chains, its objects' and
-         // its own (its static members'), vectors aside, which are plain data:
-         // reached only by a name that neither the object (or class) nor its
-         // classes have, so correct access never pays for them. Reading such a
-         // name is ordinary script (a feature test) and only noted, so that a
-         // call of it can say which class lacks it; assigning it to an engine
-         // object or a bound class is said once per class and name. Either way
-         // the script language's meaning stays: undefined, or a new property
-         // of the object.
-         "var hasOwn = Object.prototype.hasOwnProperty, missingName = null, missingFrom = null, missingStatic = "
-         "false;\n"
-         "var objectsEnd, classesEnd;\n"
-         "function isEnd(o) { return o === objectsEnd || o === classesEnd; }\n"
-         "function className(o) {\n"
-         "  for (; o !== null && !isEnd(o); o = Object.getPrototypeOf(o))\n"
-         "    if (hasOwn.call(o, '_fullname')) return o._fullname;\n"
-         "  return 'Object';\n"
-         "}\n"
-         // Edit distance with swapped neighbours as one edit.
-         "function distance(a, b) {\n"
-         "  var d = [];\n"
-         "  for (var i = 0; i <= a.length; ++i) {\n"
-         "    d.push([i]);\n"
-         "    for (var j = 1; j <= b.length; ++j) d[i].push(i ? 0 : j);\n"
-         "  }\n"
-         "  for (var i = 1; i <= a.length; ++i)\n"
-         "    for (var j = 1; j <= b.length; ++j) {\n"
-         "      var same = a[i - 1] === b[j - 1] ? 0 : 1;\n"
-         "      d[i][j] = Math.min(d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + same);\n"
-         "      if (i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1])\n"
-         "        d[i][j] = Math.min(d[i][j], d[i - 2][j - 2] + 1);\n"
-         "    }\n"
-         "  return d[a.length][b.length];\n"
-         "}\n"
-         // The member along the prototypes nearest to a name, in words: a
-         // misspelling's, else the nearest all the same.
-         "var notMembers = ['_fullname', 'constructor', 'prototype', 'ctor', 'length', 'name', 'caller', "
-         "'arguments'];\n"
-         "function nearest(name, o) {\n"
-         "  var best = null, most = Infinity;\n"
-         "  for (; o !== null && !isEnd(o); o = Object.getPrototypeOf(o)) {\n"
-         "    var names = Object.getOwnPropertyNames(o);\n"
-         "    for (var i = 0; i < names.length; ++i) {\n"
-         "      if (notMembers.indexOf(names[i]) >= 0) continue;\n"
-         "      var d = distance(name, names[i]);\n"
-         "      if (d < most) { most = d; best = names[i]; }\n"
-         "    }\n"
-         "  }\n"
-         "  if (best === null) return '';\n"
-         "  if (most <= Math.min(3, Math.max(1, Math.floor(name.length / 3))))\n"
-         "    return \"; did you mean '\" + best + \"'?\";\n"
-         "  return \"; its nearest member is '\" + best + \"'.\";\n"
-         "}\n"
-         // An object the engine made or a script constructed of a bound class
-         // itself (it carries the finalize hook), and a bound class itself;
-         // script classes over bound ones, their prototypes and plain objects
-         // are neither.
-         "function isEngineObject(o) {\n"
-         "  return o !== null && typeof o === 'object' && hasOwn.call(o, '__just_for_finalize') &&\n"
-         "         hasOwn.call(Object.getPrototypeOf(o), '_fullname');\n"
-         "}\n"
-         "function isBoundClass(c) { return typeof c === 'function' && hasOwn.call(c, 'ctor') && c.ctor === c; }\n"
-         "function chainEnd(target, statics) {\n"
-         "  var owner = statics ? isBoundClass : isEngineObject;\n"
-         "  return new Proxy(target, {\n"
-         "    get: function (target, key, receiver) {\n"
-         "      if (typeof key === 'string' && !(key in target)) {\n"
-         "        missingName = key;\n"
-         "        missingFrom = statics ? receiver : Object.getPrototypeOf(receiver);\n"
-         "        missingStatic = statics;\n"
-         "      }\n"
-         "      return Reflect.get(target, key, receiver);\n"
-         "    },\n"
-         "    set: function (target, key, value, receiver) {\n"
-         "      if (typeof key === 'string' && !(key in target) && owner(receiver)) {\n"
-         "        var from = statics ? receiver : Object.getPrototypeOf(receiver);\n"
-         "        var name = statics ? from.prototype._fullname : from._fullname;\n"
-         "        var what = statics ? 'static member' : 'member', who = statics ? 'class' : 'script object';\n"
-         "        CS.warnOnce(name + '.' + key + ' =', name + ' has no ' + what + \" '\" + key + \"'\" +\n"
-         "                    nearest(key, from) + ' The assignment only gave this ' + who +\n"
-         "                    ' a property of its own, which the engine never reads.');\n"
-         "      }\n"
-         "      return Reflect.set(target, key, value, receiver);\n"
-         "    }\n"
-         "  });\n"
-         "}\n"
-         "objectsEnd = chainEnd({}, false);\n"
-         "classesEnd = chainEnd(Object.create(Function.prototype), true);\n"
-         // The script error of a call of such a name names the class.
-         "Object.defineProperty(CS, 'describeNotAFunction', { value: function (message) {\n"
-         "  var name = missingName, from = missingFrom, statics = missingStatic;\n"
-         "  missingName = missingFrom = null;\n"
-         "  var called = /([A-Za-z_$][\\w$]*) is not a function/.exec(message);\n"
-         "  if (name === null || called === null || called[1] !== name) return undefined;\n"
-         "  var owner;\n"
-         "  if (statics) {\n"
-         "    if (!isBoundClass(from)) return undefined;\n"
-         "    owner = from.prototype._fullname + ' has no static';\n"
-         "  } else if (from !== null && hasOwn.call(from, '_fullname'))\n"
-         "    owner = from._fullname + ' has no';\n"
-         "  else\n"
-         "    owner = 'this script object (over ' + className(from) + ') has no';\n"
-         "  return (owner + \" member '\" + name + \"'\" + nearest(name, from)).replace(/\\.$/, '');\n"
-         "}, configurable: true });\n"
-         // A fill parameter's array reaches the callee in a holder, as a ref
-         // argument; what the callee wrote is copied back into the script's
-         // own array, element by element.
-         "function fillCall(head, a, at) {\n"
-         "  var given = [];\n"
-         "  for (var i = 0; i < at.length; ++i) {\n"
-         "    given.push(a[at[i]]);\n"
-         "    if (at[i] < a.length) a[at[i]] = { Value: a[at[i]] };\n"
-         "  }\n"
-         "  var r = CS.Call.apply(CS, head.concat(a));\n"
-         "  for (var i = 0; i < at.length; ++i) {\n"
-         "    var to = given[i], from = at[i] < a.length ? a[at[i]].Value : null;\n"
-         "    if (to === null || typeof to !== 'object' || from === null || typeof from !== 'object') continue;\n"
-         "    for (var k = 0, n = Math.min(to.length, from.length); k < n; ++k) to[k] = from[k];\n"
-         "  }\n"
-         "  return r;\n"
-         "}\n"
-         // Whether an argument can be of a class: false only for an object
-         // that names its class (its own or along its prototypes) and never
-         // that one; the mirrors of enumerators and delegates name none.
-         "function isA(v, name) {\n"
-         "  if (v === null || typeof v !== 'object' || typeof v._fullname !== 'string') return true;\n"
-         "  if (v._fullname === 'JsEnumerator' || v._fullname === 'JsDelegate') return true;\n"
-         "  for (var o = v; o !== null && o !== objectsEnd; o = Object.getPrototypeOf(o))\n"
-         "    if (Object.prototype.hasOwnProperty.call(o, '_fullname') && o._fullname === name) return true;\n"
-         "  return false;\n"
-         "}\n"
-         "function space(path) {\n  var parts = path.split('.'), o = global;\n"
-         "  for (var i = 0; i < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n  return o;\n}\n"
-         // A class is made the first time anything reaches it: its name, a
-         // subclass being made, or an overload test against it. Its place
-         // on its owner is held by an accessor until then, so names keep
-         // their order; assigning to the name replaces the class there.
-         "function slot(n) {\n"
-         "  var C = slots[n];\n"
-         "  if (C !== undefined) return C;\n"
-         "  C = slots[n] = makes[n]();\n"
-         "  // What sat at the name before (enumerations and classes nested in\n"
-         "  // the class) is carried over onto it; a nested class reaching this\n"
-         "  // one meanwhile finds it made.\n"
-         "  var prior = priors[n];\n"
-         "  if (prior) for (var k in prior) if (!(k in C)) C[k] = prior[k];\n"
-         "  // Members of the base are reached unless the class declares the\n"
-         "  // same name, instance and static.\n"
-         "  if (bases[n] >= 0) {\n"
-         "    var P = slot(bases[n]);\n"
-         "    Object.setPrototypeOf(C.prototype, P.prototype);\n"
-         "    Object.setPrototypeOf(C, P);\n"
-         "  } else if (ends[n]) {\n"
-         "    Object.setPrototypeOf(C.prototype, objectsEnd);\n"
-         "    Object.setPrototypeOf(C, classesEnd);\n"
-         "  }\n"
-         "  return C;\n"
-         "}\n"
-         // The owner comes resolved for a class in a plain namespace; a class
-         // nested in another has its path resolved here.
-         "function lazy(n, owner, name, base, make, end) {\n"
-         "  if (owner === null) { var at = ns(name); owner = at.owner; name = at.name; }\n"
-         "  makes[n] = make; bases[n] = base; priors[n] = owner[name]; ends[n] = end;\n"
-         "  Object.defineProperty(owner, name, {\n"
-         "    get: function () {\n"
-         "      var C = slot(n);\n"
-         "      Object.defineProperty(owner, name, { value: C, writable: true, enumerable: true, configurable: true "
-         "});\n"
-         "      return C;\n"
-         "    },\n"
-         "    set: function (v) {\n"
-         "      Object.defineProperty(this, name, { value: v, writable: true, enumerable: true, configurable: true "
-         "});\n"
-         "    },\n"
-         "    enumerable: true, configurable: true\n"
-         "  });\n"
-         "}\n";
+    std::string path = fullName;
+    for (char& ch : path)
+        if (ch == '/')
+            ch = '.';
+        else if (ch == '`')
+            ch = '$';
+    return path;
+}
+
+void EmitMirrorsGlue(std::ostream& o)
+{
     // The mirrors of managed enumerators and of delegates not made over a
     // script function (the runtime's JsRuntime::kEnumeratorClass and
     // kDelegateClass): members hand them out, scripts hand them back.
     for (const char* mirror : {"JsEnumerator", "JsDelegate"})
         o << "(function () { var C = function () {}; C.prototype._fullname = '" << mirror << "'; C.ctor = C; global['"
           << mirror << "'] = C; })();\n";
+}
+
+void EmitDelegatesGlue(std::ostream& o)
+{
     // A declared delegate is made from a script function, which is what
     // crosses to the managed side as that delegate.
     for (const auto& [name, d] : DelegatesByName())
         o << "(function () { var at = ns('" << name << "'); at.owner[at.name] = function (f) { return f; }; })();\n";
+}
+
+void EmitEnumsGlue(std::ostream& o)
+{
     for (const auto& [name, e] : EnumsByName())
     {
         // An enumeration nested in a class sits on that class's script name.
@@ -1553,31 +1397,120 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             o << (i ? ", " : "") << e.values[i].first << ": " << e.values[i].second;
         o << "}); })();\n";
     }
-    // Script class names as the runtime makes them: nesting by '.', generic
-    // arity after '$'.
-    auto scriptPath = [](const std::string& fullName)
+}
+
+// The body of a class's script constructor.
+void EmitConstructorGlue(std::ostream& o, const ClassDesc& c, const std::string& s)
+{
+    const std::vector<std::string>* components = ScriptVectorComponents(c.fullName);
+    if (!c.ctors.empty() && components && c.cppType.empty())
     {
-        std::string path = fullName;
-        for (char& ch : path)
-            if (ch == '/')
-                ch = '.';
-            else if (ch == '`')
-                ch = '$';
-        return path;
-    };
+        // As the binding makes a vector: its components own numbers; a
+        // count no constructor takes leaves them unset, as a bound
+        // constructor does nothing then.
+        o << "  switch (arguments.length) {\n";
+        for (const Member& m : c.ctors)
+        {
+            o << "  case " << m.params.size() << ":";
+            for (size_t k = 0; k < components->size(); ++k)
+                o << " this." << (*components)[k] << " = "
+                  << (k < m.params.size() ? "arguments[" + std::to_string(k) + "]" : std::string("0")) << ";";
+            o << " break;\n";
+        }
+        o << "  }\n";
+    }
+    else if (!c.ctors.empty())
+    {
+        o << "  var ctor = ";
+        std::vector<std::pair<size_t, const Member*>> entries;
+        for (size_t i = 0; i < c.ctors.size(); ++i)
+            entries.push_back({i, &c.ctors[i]});
+        EmitOverloadSwitch(o, entries, "[" + std::to_string(JsCallOp::Construct) + ", " + s + ", ", ", true, this]",
+                           static_cast<size_t>(c.arity));
+        o << ";\n  ctor.apply(this, arguments);\n";
+    }
+}
+
+// A class's fields and properties, each an accessor that calls across.
+void EmitFieldsAndPropertiesGlue(std::ostream& o, const ClassDesc& c, const std::string& s)
+{
+    for (size_t i = 0; i < c.fields.size(); ++i)
+    {
+        const Member& m = c.fields[i];
+        const std::string target = m.isStatic ? "C" : "C.prototype";
+        const std::string recv = m.isStatic ? "true" : "false, this";
+        o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call("
+          << JsCallOp::GetField << ", " << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call("
+          << JsCallOp::SetField << ", " << s << ", " << i << ", " << recv << ", v); } });\n";
+    }
+    for (size_t i = 0; i < c.properties.size(); ++i)
+    {
+        const Member& m = c.properties[i];
+        const std::string target = m.isStatic ? "C" : "C.prototype";
+        const std::string recv = m.isStatic ? "true" : "false, this";
+        if (!m.params.empty())
+        {
+            // An indexed property is read and written through functions
+            // taking the index arguments (then the new value).
+            for (int op : {JsCallOp::GetProperty, JsCallOp::SetProperty})
+                o << target << "." << (op == JsCallOp::GetProperty ? "get_" : "set_") << m.name
+                  << " = function () { return CS.Call.apply(CS, [" << op << ", " << s << ", " << i << ", " << recv
+                  << "].concat(Array.prototype.slice.call(arguments))); };\n";
+            continue;
+        }
+        o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call("
+          << JsCallOp::GetProperty << ", " << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call("
+          << JsCallOp::SetProperty << ", " << s << ", " << i << ", " << recv << ", v); } });\n";
+    }
+}
+
+// A class's methods, each name one function choosing among its overloads.
+void EmitMethodsGlue(std::ostream& o, const ClassDesc& c, const std::string& s)
+{
+    std::map<std::pair<std::string, bool>, std::vector<std::pair<size_t, const Member*>>> byName;
+    for (size_t i = 0; i < c.methods.size(); ++i)
+        byName[{c.methods[i].name, c.methods[i].isStatic}].push_back({i, &c.methods[i]});
+    for (const auto& [key, entries] : byName)
+    {
+        o << (key.second ? "C." : "C.prototype.") << key.first << " = ";
+        EmitOverloadSwitch(o, entries, "[" + std::to_string(JsCallOp::CallMethod) + ", " + s + ", ",
+                           key.second ? ", true]" : ", false, this]");
+        o << ";\n";
+    }
+}
+
+// A class, made on first use at its owner and name.
+void EmitClassGlue(std::ostream& o, const ClassDesc& c, const std::string& owner, const std::string& name)
+{
+    const std::string s = std::to_string(c.slot);
+    const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
+    o << "lazy(" << s << ", " << owner << ", '" << name << "', " << parent
+      << ", function () {\nvar C = function () {\n";
+    EmitConstructorGlue(o, c, s);
+    o << "};\nC.prototype._fullname = '" << c.fullName << "';\n";
+    EmitFieldsAndPropertiesGlue(o, c, s);
+    EmitMethodsGlue(o, c, s);
+    // Vectors are plain data: no end of chain for them.
+    o << "C.ctor = C;\nreturn C;\n}" << (ScriptVectorComponents(c.fullName) ? "" : ", true") << ");\n";
+}
+
+// Every class at its owner: a plain namespace's object looked up once, where
+// its first class needs it.
+void EmitClassesGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
+{
     // A namespace is plain when nothing described sits at it or at a name it
     // lies in: its object is looked up once, where its first class needs it.
     std::set<std::string> named;
     for (const auto& [name, d] : DelegatesByName())
-        named.insert(scriptPath(name));
+        named.insert(ScriptPath(name));
     for (const auto& [name, e] : EnumsByName())
-        named.insert(scriptPath(name));
+        named.insert(ScriptPath(name));
     for (const ClassDesc& c : classes)
-        named.insert(scriptPath(c.fullName));
+        named.insert(ScriptPath(c.fullName));
     std::map<std::string, std::string> spaces;
     for (const ClassDesc& c : classes)
     {
-        const std::string path = scriptPath(c.fullName);
+        const std::string path = ScriptPath(c.fullName);
         const size_t dot = path.rfind('.');
         const std::string space = dot == std::string::npos ? std::string() : path.substr(0, dot);
         bool plain = true;
@@ -1599,80 +1532,25 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             owner = known->second;
             name = path.substr(dot == std::string::npos ? 0 : dot + 1);
         }
-        const std::string s = std::to_string(c.slot);
-        const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
-        o << "lazy(" << s << ", " << owner << ", '" << name << "', " << parent
-          << ", function () {\nvar C = function () {\n";
-        const std::vector<std::string>* components = ScriptVectorComponents(c.fullName);
-        if (!c.ctors.empty() && components && c.cppType.empty())
-        {
-            // As the binding makes a vector: its components own numbers; a
-            // count no constructor takes leaves them unset, as a bound
-            // constructor does nothing then.
-            o << "  switch (arguments.length) {\n";
-            for (const Member& m : c.ctors)
-            {
-                o << "  case " << m.params.size() << ":";
-                for (size_t k = 0; k < components->size(); ++k)
-                    o << " this." << (*components)[k] << " = "
-                      << (k < m.params.size() ? "arguments[" + std::to_string(k) + "]" : std::string("0")) << ";";
-                o << " break;\n";
-            }
-            o << "  }\n";
-        }
-        else if (!c.ctors.empty())
-        {
-            o << "  var ctor = ";
-            std::vector<std::pair<size_t, const Member*>> entries;
-            for (size_t i = 0; i < c.ctors.size(); ++i)
-                entries.push_back({i, &c.ctors[i]});
-            EmitOverloadSwitch(o, entries, "[" + std::to_string(JsCallOp::Construct) + ", " + s + ", ", ", true, this]",
-                               static_cast<size_t>(c.arity));
-            o << ";\n  ctor.apply(this, arguments);\n";
-        }
-        o << "};\nC.prototype._fullname = '" << c.fullName << "';\n";
-        for (size_t i = 0; i < c.fields.size(); ++i)
-        {
-            const Member& m = c.fields[i];
-            const std::string target = m.isStatic ? "C" : "C.prototype";
-            const std::string recv = m.isStatic ? "true" : "false, this";
-            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call("
-              << JsCallOp::GetField << ", " << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call("
-              << JsCallOp::SetField << ", " << s << ", " << i << ", " << recv << ", v); } });\n";
-        }
-        for (size_t i = 0; i < c.properties.size(); ++i)
-        {
-            const Member& m = c.properties[i];
-            const std::string target = m.isStatic ? "C" : "C.prototype";
-            const std::string recv = m.isStatic ? "true" : "false, this";
-            if (!m.params.empty())
-            {
-                // An indexed property is read and written through functions
-                // taking the index arguments (then the new value).
-                for (int op : {JsCallOp::GetProperty, JsCallOp::SetProperty})
-                    o << target << "." << (op == JsCallOp::GetProperty ? "get_" : "set_") << m.name
-                      << " = function () { return CS.Call.apply(CS, [" << op << ", " << s << ", " << i << ", " << recv
-                      << "].concat(Array.prototype.slice.call(arguments))); };\n";
-                continue;
-            }
-            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call("
-              << JsCallOp::GetProperty << ", " << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call("
-              << JsCallOp::SetProperty << ", " << s << ", " << i << ", " << recv << ", v); } });\n";
-        }
-        std::map<std::pair<std::string, bool>, std::vector<std::pair<size_t, const Member*>>> byName;
-        for (size_t i = 0; i < c.methods.size(); ++i)
-            byName[{c.methods[i].name, c.methods[i].isStatic}].push_back({i, &c.methods[i]});
-        for (const auto& [key, entries] : byName)
-        {
-            o << (key.second ? "C." : "C.prototype.") << key.first << " = ";
-            EmitOverloadSwitch(o, entries, "[" + std::to_string(JsCallOp::CallMethod) + ", " + s + ", ",
-                               key.second ? ", true]" : ", false, this]");
-            o << ";\n";
-        }
-        // Vectors are plain data: no end of chain for them.
-        o << "C.ctor = C;\nreturn C;\n}" << (components ? "" : ", true") << ");\n";
+        EmitClassGlue(o, c, owner, name);
     }
-    o << "})(this);\n";
+}
+
+// The glue: glue.js's text, with the mirrors, delegates, enumerations and
+// classes in place of its marker line.
+void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
+{
+    const std::string_view script(kGlueScript);
+    const size_t marker = script.find(kGlueMarker);
+    if (marker == std::string_view::npos)
+        Fail(0, "the embedded glue.js has no marker line for the bound classes");
+    o << "// Generated from tools/JsBindGen/glue.js and the bound-API description; do not edit.\n"
+      << script.substr(0, marker);
+    EmitMirrorsGlue(o);
+    EmitDelegatesGlue(o);
+    EmitEnumsGlue(o);
+    EmitClassesGlue(o, classes);
+    o << script.substr(marker + kGlueMarker.size());
 }
 } // namespace js_bind_gen
 

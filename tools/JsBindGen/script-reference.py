@@ -28,6 +28,10 @@ DEFAULT_OUT = os.path.join(ROOT, "docs", "ScriptReference.md")
 GUIDE = os.path.join(HERE, "script-guide.md")
 # What a class's members alone do not say, written under its heading.
 CLASS_NOTES = {
+    "DazazEngine.Camera": "`main` is the enabled camera of the active object tagged \"MainCamera\" that became"
+                          " active last. The engine's `GameObject.FindGameObjectsWithTag(\"MainCamera\")` lists"
+                          " those objects the other way round, earliest first, so with two main cameras `main`"
+                          " is the last one it lists, not the first.",
     "DazazEngine.GameObject": "A script adds a component through `ScriptComponentApi.AddComponent(go, name)`"
                               " (\"Writing a script component\"). `Find` finds active objects only; a child"
                               " stored inactive is found through its parent's `transform.Find`.",

@@ -143,6 +143,9 @@ class Coverage:
         self.functions = {}  # key -> Function
         self.by_name = {}  # profile name -> key (non-test code only)
         self.test_names = set()  # profile names of test code
+        # Test code's functions, by source position: the counts of the lines
+        # that call non-test functions directly (tests' own index).
+        self.test_functions = {}
         self.by_file = defaultdict(list)  # file -> [(start, end, key)], sorted
         self.lines = {"suite": defaultdict(lambda: [0, 0]), "game": defaultdict(lambda: [0, 0])}
 
@@ -169,12 +172,15 @@ class Coverage:
             name = rec["name"]
             if rel is None or is_test(rel):
                 self.test_names.add(name)
-                continue
+                if rel is None:
+                    continue
             key = (rel, regions[0][0], regions[0][1])
-            fn = self.functions.get(key)
+            functions = self.functions if not is_test(rel) else self.test_functions
+            fn = functions.get(key)
             if fn is None:
-                fn = self.functions[key] = Function(key, rel, regions)
-            self.by_name[name] = key
+                fn = functions[key] = Function(key, rel, regions)
+            if functions is self.functions:
+                self.by_name[name] = key
             # The same instantiation appears once per binary that holds it,
             # with the same counts: count each name once.
             if run in fn.names.get(name, ()):
@@ -195,7 +201,7 @@ class Coverage:
                 for alias in (re.sub(r"C2(?=[EI])", "C1", name), re.sub(r"D2(?=E)", "D1", name),
                               re.sub(r"D2(?=E)", "D0", name)):
                     self.by_name.setdefault(alias, key)
-        for fn in self.functions.values():
+        for fn in list(self.functions.values()) + list(self.test_functions.values()):
             self.by_file[fn.file].append((fn.start, fn.end, fn.key))
         for lst in self.by_file.values():
             lst.sort()
@@ -211,7 +217,7 @@ class Coverage:
         for j in range(i, max(i - 64, -1), -1):
             s, e, key = lst[j]
             if key != skip and s <= pos <= e:
-                return self.functions[key]
+                return self.functions.get(key) or self.test_functions[key]
         return None
 
     def counted(self):
@@ -304,6 +310,8 @@ def map_definitions(cov, defs):
             by_file[file].append(((line, col), usr))
     usr_key = {}
     for file, lst in by_file.items():
+        if is_test(file):
+            continue
         lst.sort()
         starts = cov.starts.get(file)
         if not starts:
@@ -320,6 +328,22 @@ def map_definitions(cov, defs):
             usr_key[usr] = key
             cov.functions[key].usrs.add(usr)
     return usr_key
+
+
+def direct_test_calls(cov, refs, usr_key):
+    """Function key -> the calls test code's lines made to it by name (the
+    count of each calling line's region), from the tests' own index."""
+    calls = defaultdict(int)
+    seen = set()
+    for usr, file, line, col, _, _, role in refs:
+        key = usr_key.get(usr)
+        if key is None or not is_test(file) or "call" not in role or (usr, file, line, col) in seen:
+            continue
+        seen.add((usr, file, line, col))
+        fn = cov.enclosing(file, (line, col))
+        if fn is not None and fn.key in cov.test_functions:
+            calls[key] += fn.count_at((line, col), "suite") or 0
+    return calls
 
 
 class Reference:
@@ -360,7 +384,8 @@ class IndirectCalls:
 
     def __init__(self):
         self.reached = defaultdict(set)  # target key -> the non-test functions whose calls went to it
-        self.from_tests = set()  # target keys test code's indirect calls went to
+        # target key -> the calls test code's indirect calls made to it
+        self.from_tests = defaultdict(int)
         # (caller, site, count) of non-test calls to a target the profile
         # has no name for: a system library's function handed a callback's
         # caller, or code the profile holds no name for.
@@ -387,7 +412,7 @@ def read_indirect_targets(path, cov):
                 target = cov.by_name.get(target_name) if target_name else None
                 if caller_is_test:
                     if target is not None:
-                        calls.from_tests.add(target)
+                        calls.from_tests[target] += int(parts[-1])
                     continue
                 calls.records += 1
                 if not target_name:
@@ -529,8 +554,10 @@ class Hierarchy:
 
 
 class Analysis:
-    def __init__(self, cov, refs, calls, usr_key, objects):
+    def __init__(self, cov, refs, calls, usr_key, objects, test_calls=None):
         self.cov = cov
+        # Function key -> the calls tests' lines made to it by name.
+        self.test_calls = test_calls or {}
         self.edges, self.object_calls = objects[:2]
         self.refs_to = defaultdict(list)  # target usr -> references
         for r in refs:
@@ -660,7 +687,7 @@ class Analysis:
                     answer = hierarchy.slot(fn) in dispatched
                 elif method_name(fn.display) == "~" and fn.game > 0:
                     answer = True
-                elif fn.key in self.indirect_from_tests:
+                elif fn.key in self.indirect_from_tests or self.tests_account_for(fn):
                     answer = False
                 else:
                     answer = hierarchy.dispatched_within(fn, self.indirect)
@@ -679,9 +706,10 @@ class Analysis:
                 fn = cov.functions[key]
                 name = method_name(fn.display)
                 answer = ((name == "~" and fn.game > 0) or key in self.indirect
-                          or hierarchy.dispatched_through_thunk(fn, cls, self.indirect)
-                          or any((base, name) in self.named_at_nameless
-                                 for base in hierarchy.second_bases(cls, hierarchy.slot(fn))))
+                          or (not self.tests_account_for(fn)
+                              and (hierarchy.dispatched_through_thunk(fn, cls, self.indirect)
+                                   or any((base, name) in self.named_at_nameless
+                                          for base in hierarchy.second_bases(cls, hierarchy.slot(fn))))))
                 decided[(key, cls)] = answer
             return answer
 
@@ -735,6 +763,16 @@ class Analysis:
                         work.extend((name, target) for name in names_of[target])
         return reached
 
+    def tests_account_for(self, fn):
+        """Whether test code's calls account for every run of fn in the
+        suite: its indirect calls recorded from tests and, with no record
+        of it at all, the calls tests' lines make to it by name. Then no run
+        of it came through a table or a thunk from non-test code."""
+        recorded = self.indirect_from_tests.get(fn.key, 0)
+        if recorded:
+            return recorded >= fn.suite
+        return fn.key not in self.indirect and self.test_calls.get(fn.key, 0) >= fn.suite > 0
+
     def reached_by(self, fn, rule="evidence"):
         """How non-test code reached fn in the suite (None: it did not)."""
         how = self.reached_in_source(fn)
@@ -787,7 +825,7 @@ class Reasons:
                     if len(row) != 4 or row[0] not in ("never", "tests", "*") or not row[3].strip():
                         sys.exit(f"{path}:{n}: want list, file, function, reason (list never, tests or *)")
                     self.entries.append([row[0], self._pattern(row[1]), self._pattern(row[2]), row[3].strip(),
-                                         f"{os.path.relpath(path)}:{n}", 0])
+                                         f"{os.path.relpath(path)}:{n}", 0, row[:3]])
 
     @staticmethod
     def _pattern(text):
@@ -801,7 +839,8 @@ class Reasons:
         return ""
 
     def unused(self):
-        return [e[4] for e in self.entries if e[5] == 0]
+        """(where, list, file, function) of the entries that matched no row."""
+        return [[e[4]] + e[6] for e in self.entries if e[5] == 0]
 
 
 def write_tsv(path, header, rows):
@@ -908,13 +947,17 @@ def main():
     refs = resolve_references(cov, refs, usr_key)
     calls = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
     indirect, nameless, ic_records = calls.reached, calls.nameless, calls.records
-    analysis = Analysis(cov, refs, calls, usr_key, object_edges(cov, os.path.join(d, "objects.tsv")))
+    # The tests' own index (index.py --tests): how often their lines call a
+    # function by name.
+    test_index = os.path.join(d, "test-index.tsv")
+    test_calls = direct_test_calls(cov, read_index(test_index)[1], usr_key) if os.path.exists(test_index) else {}
+    analysis = Analysis(cov, refs, calls, usr_key, object_edges(cov, os.path.join(d, "objects.tsv")), test_calls)
 
     reasons = Reasons(a.reasons or os.path.join(a.root, "tools", "coverage", "reasons"))
     functions = sorted(cov.counted(), key=lambda fn: fn.key)
     never, only_tests, caller_never = [], [], []
     table = defaultdict(lambda: [0] * 7)
-    moved_from_tests = moved_unrecorded = moved_beyond = moved_by_thunks = 0
+    moved_from_tests = moved_direct = moved_unrecorded = moved_beyond = moved_by_thunks = 0
     unexplained = defaultdict(lambda: [0, 0])  # folder -> never run, run only from tests: without a reason
     for fn in functions:
         row = table[folder_of(fn.file)]
@@ -942,6 +985,8 @@ def main():
                     moved_beyond += 1
                 elif fn.key in analysis.indirect_from_tests:
                     moved_from_tests += 1
+                elif analysis.tests_account_for(fn):
+                    moved_direct += 1
                 else:
                     moved_unrecorded += 1
             # Reached when whatever a thunk holds counts.
@@ -1007,8 +1052,12 @@ def main():
         f[0] += count
         f[1] += covered
         f[2] += cov.lines["game"].get(rel, (0, 0))[1]
-    write_tsv(os.path.join(out_dir, "reasons-unused.tsv"), ["reasons entry that matches no row"],
-              [[where] for where in reasons.unused()])
+    write_tsv(os.path.join(out_dir, "reasons-unused.tsv"), ["reasons entry that matches no row", "list", "file",
+                                                           "function"], reasons.unused())
+    write_tsv(os.path.join(out_dir, "reasons-missing.tsv"), ["list", "file:line", "function"],
+              [["never", fn.where(), fn.display] for fn in sorted(never, key=by_lines) if not fn.reason] +
+              [["tests", fn.where(), fn.display] for fn, _ in sorted(only_tests, key=lambda x: by_lines(x[0]))
+               if not fn.reason])
     with open(os.path.join(out_dir, "report.txt"), "w") as out:
         out.write("Coverage of non-test code: functions and lines the suite and the game run\n\n")
         out.write(f"{'folder':28} {'functions':>9} {'suite':>7} {'game':>7} {'never':>6} {'tests':>6} "
@@ -1025,6 +1074,7 @@ def main():
                   "and parameters would count as reached.\n")
         out.write(f"Virtual tables: {total[7]} functions the name match alone would count as reached are run only "
                   f"from tests: {moved_from_tests} overrides whose recorded indirect calls all came from tests, "
+                  f"{moved_direct} overrides without a record whose runs the tests' calls by name account for, "
                   f"{moved_unrecorded} overrides without a record and with no non-test call site into a class of "
                   f"their own hierarchy, {moved_beyond} functions only such overrides reach. Of all run only from "
                   f"tests, {moved_by_thunks} would count as reached if whatever a thunk holds counted: overrides "
@@ -1040,7 +1090,8 @@ def main():
                 out.write(f"  {folder:28} {left[0]:6} {left[1]:6}\n")
         out.write(f"  {'total':28} {sum(v[0] for v in unexplained.values()):6} "
                   f"{sum(v[1] for v in unexplained.values()):6}\n")
-        out.write(f"Reasons entries matching no row: {len(reasons.unused())} (reasons-unused.tsv)\n")
+        out.write(f"Rows without a reason: reasons-missing.tsv; reasons entries matching no row: "
+                  f"{len(reasons.unused())} (reasons-unused.tsv)\n")
         out.write(f"\nCall rules: {len(rules)} rows{rules_note}; " +
                   ", ".join(f"{v} {k}" for k, v in sorted(counted.items())) + "\n")
         out.write(f"Indirect calls: {ic_records} target records of non-test callers, {len(nameless)} of them "

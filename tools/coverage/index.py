@@ -14,7 +14,11 @@ function, or a variable such as a registration table). Files are relative to
 the repository root; each row is written once, however many units include
 its header.
 
-usage: index.py <compile_commands.json> <repo-root> <out.tsv> [jobs]
+With --tests it runs over the test units instead and writes only the calls
+test code makes by name to functions (R rows whose place is a test file): the
+lines whose counts say how often tests call a function directly.
+
+usage: index.py [--tests] <compile_commands.json> <repo-root> <out.tsv> [jobs]
 """
 import json
 import os
@@ -31,6 +35,8 @@ KINDS = {
     "c++-static-method-template", "constructor-template", "conversion-func-template",
     "function-template-spec", "variable", "c++-static-var", "field",
 }
+FUNCTIONS = KINDS - {"variable", "c++-static-var", "field"}
+TEST_PATH = ("tests/", "/tests/")
 DROP_WITH_VALUE = {"-o", "-mllvm", "-MF", "-MT", "-MQ"}
 DROP = {"-c", "-fprofile-instr-generate", "-fcoverage-mapping", "-MD", "-MMD", "-Winvalid-pch"}
 
@@ -56,6 +62,12 @@ def arguments(entry):
         if a in DROP or a == entry["file"]:
             continue
         out.append(a)
+    # The test units' precompiled header is the compiler's, built with other
+    # flags: the indexer reads the header itself (the -include beside it).
+    for i in range(len(out) - 3):
+        if out[i:i + 3] == ["-Xclang", "-include-pch", "-Xclang"]:
+            del out[i:i + 4]
+            break
     return out + [entry["file"]]
 
 
@@ -70,7 +82,7 @@ def fields(line):
 
 
 def index_unit(job):
-    entry, root = job
+    entry, root, tests = job
     prefix = root.rstrip("/") + "/"
     rows = set()
     proc = subprocess.Popen([INDEXER, "-index-file"] + arguments(entry), cwd=entry["directory"],
@@ -95,9 +107,13 @@ def index_unit(job):
             continue
         line_no, _, col = rest.partition(":")
         rel = path[len(prefix):]
+        if tests and (not ref or kind not in FUNCTIONS or not (rel.startswith(TEST_PATH[0]) or TEST_PATH[1] in rel)):
+            continue
         if ref:
             p = fields(parent)
             role = f.get("role", "").strip() or p.get("role", "").strip()
+            if tests and "call" not in role:
+                continue
             rows.add(("R", f.get("USR", ""), kind, rel, line_no, col.strip(), p.get("USR", ""),
                       p.get("kind", ""), role))
         elif f.get("isDef") == "1":
@@ -107,13 +123,19 @@ def index_unit(job):
 
 
 def main():
-    db, root, out = sys.argv[1:4]
-    jobs = int(sys.argv[4]) if len(sys.argv) > 4 else os.cpu_count()
+    args = sys.argv[1:]
+    tests = args[:1] == ["--tests"]
+    if tests:
+        args = args[1:]
+    db, root, out = args[:3]
+    jobs = int(args[3]) if len(args) > 3 else os.cpu_count()
     root = os.path.realpath(root)
-    entries = [e for e in json.load(open(db)) if not is_test_unit(e)]
+    # The precompiled header's own units hold no test code.
+    entries = [e for e in json.load(open(db))
+               if is_test_unit(e) == tests and "dazaz_test_pch.dir" not in e["file"] and "test-pch/" not in e["file"]]
     rows = set()
     with Pool(jobs) as pool:
-        for r in pool.imap_unordered(index_unit, [(e, root) for e in entries]):
+        for r in pool.imap_unordered(index_unit, [(e, root, tests) for e in entries]):
             rows |= r
     with open(out + ".tmp", "w") as f:
         for r in sorted(rows):

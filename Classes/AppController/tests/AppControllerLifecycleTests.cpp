@@ -371,16 +371,21 @@ TEST_F(AppControllerLifecycleTest, AShownMovieIsResumedOnReturn)
     }
 }
 
+// The stored behaviour is compared unsigned: a negative one runs in the
+// background too.
 TEST_F(AppControllerLifecycleTest, RunningInTheBackgroundOnlyLosesAndRegainsFocus)
 {
-    record.backgroundBehavior = 2;
     LaunchAndStart();
-    record.calls.clear();
-    Inject(UIApplicationEventResignActive);
-    loop.runDueItems();
-    EXPECT_EQ(nullptr, controller->snapshotView());
-    Inject(UIApplicationEventBecomeActive);
-    EXPECT_EQ((std::vector<std::string>{"Focus(0)", "Focus(1)"}), record.calls);
+    for (int behaviour : {2, -1})
+    {
+        record.backgroundBehavior = behaviour;
+        record.calls.clear();
+        Inject(UIApplicationEventResignActive);
+        loop.runDueItems();
+        EXPECT_EQ(nullptr, controller->snapshotView()) << behaviour;
+        Inject(UIApplicationEventBecomeActive);
+        EXPECT_EQ((std::vector<std::string>{"Focus(0)", "Focus(1)"}), record.calls) << behaviour;
+    }
 }
 
 TEST_F(AppControllerLifecycleTest, OtherLifecycleEventsPrintTheirTraces)

@@ -8,9 +8,12 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/Shell/Keyboard.h"
@@ -160,29 +163,42 @@ TEST_F(DeviceAndKeyboardTest, DerivedGraphicsFactsFollowTheCapsAndTheActiveDevic
 {
     GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCaps saved = caps;
+    shader_form_test::SetTestCaps();
     const int kRGHalf = 13;
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    GfxDevice* const active = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+    shader_form_test::RecordingShaderDevice shaderDevice;
+    SetGfxDevice(&shaderDevice);
+    Shader* motion = shader_form_test::NewParsedShader(shader_form_test::NumberedPassesForm("mv", 1));
+    EXPECT_TRUE(motion->IsSupported());
+    // Motion vectors need the settings' motion-vector shader and the
+    // two-channel half target, as the cameras do.
     const struct
     {
+        bool shader;
         UInt8 rgHalf;
-        int targets;
         UInt8 uvAtBottom;
         bool motionVectors, uvAtTop;
     } cases[] = {
-        {1, 1, 0, true, true},
-        // Motion vectors need the two-channel half target and a target to
-        // render it into.
-        {1, 0, 1, false, false},
-        {0, 4, 0, false, true},
-        {1, 8, 1, true, false},
+        {true, 1, 0, true, true},
+        {false, 1, 1, false, false},
+        {true, 0, 0, false, true},
+        {true, 1, 1, true, false},
     };
     for (const auto& c : cases)
     {
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors).m_Shader = c.shader ? motion : nullptr;
         caps.supportsRenderTextureFormat[kRGHalf] = c.rgHalf;
-        caps.supportedRenderTargetCount = c.targets;
         caps.uvStartsAtBottom = c.uvAtBottom;
-        EXPECT_EQ(c.motionVectors, SystemInfo::get_supportsMotionVectors()) << int(c.rgHalf) << " " << c.targets;
+        EXPECT_EQ(c.motionVectors, SystemInfo::get_supportsMotionVectors()) << c.shader << " " << int(c.rgHalf);
         EXPECT_EQ(c.uvAtTop, SystemInfo::get_graphicsUVStartsAtTop()) << int(c.uvAtBottom);
     }
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+    Object::Delete(motion);
+    SetGfxDevice(active);
     static_cast<GraphicsCapsValues&>(caps) = saved;
 
     // The device type is the active device's renderer; with none it is 0

@@ -476,7 +476,7 @@ TEST_F(RenderTextureBindingsTest, PowerOfTwoIsComputedAndDestroyedBuffersAreEmpt
 }
 
 // A script's SetGlobalShaderProperty makes the render texture the global
-// texture of that name; a null name raises.
+// texture of that name; a null name names no property and sets nothing.
 TEST_F(RenderTextureBindingsTest, SetGlobalShaderPropertyBindsTheGlobalTextureOfThatName)
 {
     ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 8, 0);
@@ -485,7 +485,9 @@ TEST_F(RenderTextureBindingsTest, SetGlobalShaderPropertyBindsTheGlobalTextureOf
     const int offset = globals.FindTextureOffset(FastPropertyName("_ScriptGrab"));
     ASSERT_GE(offset, 0);
     EXPECT_EQ(SInt32(Native(rt)->GetTextureID().m_ID), globals.GetTextureRecordAt(offset)->textureID);
-    EXPECT_THROW(rt->SetGlobalShaderProperty(nullptr), ro2ded::ManagedException);
+    const size_t before = globals.GetSerializedSize();
+    EXPECT_NO_THROW(rt->SetGlobalShaderProperty(nullptr));
+    EXPECT_EQ(before, globals.GetSerializedSize());
 }
 
 // A native plug-in gets the device texture that holds the depth: the

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Runtime/Audio/AVFoundationVideoPlayback.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -913,7 +915,8 @@ TEST_F(ManagedGraphicsOnMesa, ClearWithSkyboxDrawsTheCameraSkyIntoTheActiveTarge
 // A camera that renders through the stack's intermediate texture (forced
 // into one here) and clears only depth or nothing starts from what the back
 // buffer held: the intermediate takes a copy of it first, so the quad lands
-// over the old blue rather than over an empty texture.
+// over the old blue rather than over an empty texture. So too where the
+// quality level multisamples the intermediate and the back buffer does not.
 TEST_F(ManagedGraphicsOnMesa, ACameraThatKeepsTheTargetStartsItsIntermediateFromIt)
 {
     DazazEngine::Material* red = FlatMaterial(stored_shader_test::kPlacedFlatColourProgram, ColorRGBA(1, 0, 0, 1));
@@ -935,43 +938,54 @@ TEST_F(ManagedGraphicsOnMesa, ACameraThatKeepsTheTargetStartsItsIntermediateFrom
     owned.push_back(copyShader);
     mapper->m_Shaders.Add(PPtr<Shader>(copyShader), "Hidden/BlitCopy");
 
-    for (const int clearFlags : {int(Camera::kDepthOnly), int(Camera::kDontClear)})
-    {
-        SCOPED_TRACE(clearFlags);
-        managedCamera->set_clearFlags(clearFlags);
-        LogCapture log;
-        gles->BeginFrame();
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        gles->SetViewport(GfxRect{0, 0, kSize, kSize});
-        const float blue[4] = {0, 0, 1, 1};
-        gles->Clear(7, blue, 1.0f, 0);
-        DazazEngine::Graphics::DrawMesh(mesh, DazazEngine::Vector3{0.0f, 0.0f, 5.0f},
-                                        DazazEngine::Quaternion::identity(), red, 0);
-        PrepareCamerasForRendering();
-        RenderCamerasOfManager(0);
-        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
-        ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
-        gles->EndFrame();
-        GetIntermediateRenderersFor(nullptr)->Clear(0);
-        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    static int samples = 1;
+    GetCameraHostServices().qualityAntiAliasing = [] { return samples; };
+    camera->SetAllowMSAA(true);
+    const bool multisampled = GetGraphicsCaps().gles.maxSamples >= 2;
+    if (!multisampled)
+        std::printf("the device renders no multisampled textures: only one sample is tried\n");
+    for (const int quality : {1, 2})
+        for (const int clearFlags : {int(Camera::kDepthOnly), int(Camera::kDontClear)})
+        {
+            if (quality > 1 && !multisampled)
+                continue;
+            SCOPED_TRACE(testing::Message() << "samples " << quality << ", clear flags " << clearFlags);
+            samples = quality;
+            managedCamera->set_clearFlags(clearFlags);
+            LogCapture log;
+            gles->BeginFrame();
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+            const float blue[4] = {0, 0, 1, 1};
+            gles->Clear(7, blue, 1.0f, 0);
+            DazazEngine::Graphics::DrawMesh(mesh, DazazEngine::Vector3{0.0f, 0.0f, 5.0f},
+                                            DazazEngine::Quaternion::identity(), red, 0);
+            PrepareCamerasForRendering();
+            RenderCamerasOfManager(0);
+            std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+            ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+            gles->EndFrame();
+            GetIntermediateRenderersFor(nullptr)->Clear(0);
+            EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 
-        const struct
-        {
-            int x, y;
-            int r, b;
-        } expected[] = {
-            {kSize / 2, kSize / 2, 255, 0}, // the quad
-            {1, 1, 0, 255},                 // what the back buffer held
-            {kSize - 2, kSize - 2, 0, 255},
-        };
-        for (const auto& e : expected)
-        {
-            const UInt8* p = mesa_rendering::PixelAt(shot, kSize, e.x, e.y);
-            EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
-            EXPECT_NEAR(0, p[1], 2) << e.x << "," << e.y;
-            EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+            const struct
+            {
+                int x, y;
+                int r, b;
+            } expected[] = {
+                {kSize / 2, kSize / 2, 255, 0}, // the quad
+                {1, 1, 0, 255},                 // what the back buffer held
+                {kSize - 2, kSize - 2, 0, 255},
+            };
+            for (const auto& e : expected)
+            {
+                const UInt8* p = mesa_rendering::PixelAt(shot, kSize, e.x, e.y);
+                EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
+                EXPECT_NEAR(0, p[1], 2) << e.x << "," << e.y;
+                EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+            }
         }
-    }
+    GetCameraHostServices().qualityAntiAliasing = nullptr;
     CleanupBlitMaterials();
     SetManagerPtrInContext(kScriptMapper, nullptr);
     Object::Delete(mapper);

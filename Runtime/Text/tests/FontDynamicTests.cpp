@@ -233,6 +233,24 @@ TEST_F(FontDynamicTest, TextureGrowsHeightFirstUpToTheLimit)
     EXPECT_EQ(log.CountMessages("(max size 1024)", kLogTypeError), 1);
 }
 
+// A dynamic font made before there is a graphics device gets its texture
+// when graphics start; until then it places no glyphs.
+TEST_F(FontDynamicTest, AFontMadeWithoutADeviceGetsItsTextureWhenGraphicsStart)
+{
+    SetGfxDevice(nullptr);
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    FontImpl& impl = font->GetImpl();
+    EXPECT_FALSE(Request(*font, "A"));
+    EXPECT_TRUE(impl.GetCharacterRects().empty());
+    SetGfxDevice(&device);
+    TextRendering::ResetAllFontTextures();
+    ASSERT_NE(nullptr, TextureOf(*font));
+    EXPECT_EQ(TextureOf(*font)->GetDataWidth(), int(impl.GetTexWidth()));
+    EXPECT_EQ(TextureOf(*font)->GetDataHeight(), int(impl.GetTexHeight()));
+    EXPECT_TRUE(Request(*font, "A"));
+    EXPECT_EQ(impl.GetCharacterRects().size(), 1u);
+}
+
 TEST_F(FontDynamicTest, OverfullRequestGrowsRefillsAndNotifiesOnce)
 {
     Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 64);
@@ -960,5 +978,47 @@ TEST_F(StoredFontFileTest, AFontFileCutShortGivesALineAndEmptyGlyphsNotASignal)
                                        std::to_string(glyfOffset) + ") runs past the end of the font data (" +
                                        std::to_string(bytes.size()) + " bytes); its glyphs are drawn empty",
                                    kLogTypeError));
+}
+} // namespace font_dynamic_tests
+
+namespace font_dynamic_tests
+{
+// An installed font's file cut short under the running player, before the
+// first glyph is drawn or between glyphs: its file is read as a stored
+// font's is (never mapped), so drawing gives one line naming the font and
+// the file and empty glyphs, never a signal.
+TEST_F(StoredFontFileTest, AnInstalledFontFileCutShortGivesALineAndEmptyGlyphsNotASignal)
+{
+    const std::vector<char> bytes = DejaVuBold();
+    ASSERT_GT(bytes.size(), 4096u);
+    for (const bool drawnBefore : {false, true})
+    {
+        SCOPED_TRACE(drawnBefore ? "cut between glyphs" : "cut before the first glyph");
+        const std::string family = drawnBefore ? "Cut Between Face" : "Cut Before Face";
+        const std::string path = folder.path() + "/" + family + ".ttf";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        TextRendering::RegisterSystemFont(TextRendering::FaceKey{core::string(family.c_str()), 0},
+                                          TextRendering::SystemFontLocation{core::string(path.c_str()), 0});
+        Font* font = NewDynamicFont({core::string(family.c_str())}, 16);
+        FontImpl& impl = font->GetImpl();
+        impl.LoadFaceFromFontData();
+        if (drawnBefore)
+        {
+            ASSERT_NE(nullptr, Draw(impl, 'W'));
+        }
+        EXPECT_FALSE(MappedFromFile(path));
+        ASSERT_EQ(0, truncate(path.c_str(), 2000));
+        LogCapture log;
+        EXPECT_EQ(nullptr, Draw(impl, 'A'));
+        EXPECT_EQ(nullptr, Draw(impl, 'B'));
+        EXPECT_EQ(1, log.CountMessages("Font '" + family + "': ", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("could not be read from '" + path +
+                                           "', which is shorter than when the font was loaded; glyphs it cannot read "
+                                           "are drawn empty",
+                                       kLogTypeError));
+    }
 }
 } // namespace font_dynamic_tests

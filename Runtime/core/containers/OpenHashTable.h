@@ -264,6 +264,9 @@ public:
     // go in and out through the table, which counts them.
     Storage& Slots() { return m_Slots; }
     const Storage& Slots() const { return m_Slots; }
+    // The slots' member, for an owner that declares what they hold where it
+    // lies (a collector's field).
+    static constexpr Storage OpenHashTable::*SlotsMember() { return &OpenHashTable::m_Slots; }
 
     bool IsLive(size_t index) const { return Probe::IsLive(m_Slots, index); }
 

@@ -20,6 +20,16 @@ struct FileByteRange::OpenFile
 
 bool FileByteRange::Open(const char* path, UInt64 position, UInt64 size)
 {
+    return OpenRange(path, position, size, false);
+}
+
+bool FileByteRange::OpenWhole(const char* path)
+{
+    return OpenRange(path, 0, 0, true);
+}
+
+bool FileByteRange::OpenRange(const char* path, UInt64 position, UInt64 size, bool whole)
+{
     Close();
     // The range must lie inside the file as it is now and fit the offset
     // type.
@@ -34,6 +44,10 @@ bool FileByteRange::Open(const char* path, UInt64 position, UInt64 size)
         close(fd);
         return false;
     }
+    // The length is taken from the descriptor opened, so that it is the
+    // file's own even when the path is replaced meanwhile.
+    if (whole)
+        size = UInt64(info.st_size);
     m_File = std::make_shared<const OpenFile>(fd, path);
     m_Position = position;
     m_Size = size;

@@ -18,6 +18,8 @@ public:
     // system path). false, with nothing open, when the file cannot be opened,
     // is not a regular file or is shorter than the range.
     bool Open(const char* path, UInt64 position, UInt64 size);
+    // Opens the whole file at path, as long as it is now.
+    bool OpenWhole(const char* path);
     void Close() { m_File.reset(); }
 
     bool IsOpen() const { return m_File != nullptr; }
@@ -31,6 +33,8 @@ public:
     size_t Read(UInt64 offset, void* out, size_t count) const;
 
 private:
+    bool OpenRange(const char* path, UInt64 position, UInt64 size, bool whole);
+
     struct OpenFile;
     std::shared_ptr<const OpenFile> m_File;
     UInt64 m_Position = 0;

@@ -4,7 +4,9 @@
 // made before the memory system starts come from its fallback allocator and
 // are found again by the ownership search when they are freed.
 //
-// Sanitizer and fuzz builds keep the sanitizer's own checked new and delete.
+// Sanitizer and fuzz builds keep the sanitizer's own checked new and delete;
+// the thread sanitizer's runtime defines them too, and ours would collide
+// with its definitions at link.
 
 #include <new>
 
@@ -14,7 +16,7 @@
 // Referenced by the memory system so that this file is always linked.
 int g_NewDeleteOverrideAnchor = 0;
 
-#if !defined(DAZAZ_SANITIZE) && !DAZAZ_ADDRESS_SANITIZER
+#if !defined(DAZAZ_SANITIZE) && !DAZAZ_SANITIZER_ALLOCATOR
 
 namespace
 {

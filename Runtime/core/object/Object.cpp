@@ -112,6 +112,9 @@ Object::~Object() {}
 
 size_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
 {
+    // Object has virtual functions, so it is not standard-layout and the
+    // compilers warn on offsetof; both lay the field out at one fixed offset
+    // (the Itanium ABI), which the scripting side reads the id at.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     return offsetof(Object, m_InstanceID);

@@ -9,12 +9,12 @@
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace byte_buffer_tests
 {
@@ -42,7 +42,8 @@ System::String* S(const char* text)
 class ByteBufferTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    // Errors are logged through the engine's managed log calls.
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gamecore_tests")); }
 };
 
 TEST_F(ByteBufferTest, WritesAppendBigEndianBytes)

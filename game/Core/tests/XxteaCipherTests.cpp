@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/Core/XxteaCipher.h"
-#include "platform/ro2ded/Runtime.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace xxtea_cipher_tests
 {
@@ -62,7 +62,8 @@ void Btea(uint32_t* v, int n, const uint32_t key[4])
 class XxteaCipherTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    // Errors are logged through the engine's managed log calls.
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gamecore_tests")); }
 };
 
 TEST_F(XxteaCipherTest, EncipheredFormCarriesTheLengthWord)

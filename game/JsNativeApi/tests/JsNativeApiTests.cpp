@@ -4,15 +4,16 @@
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace js_native_api_tests
 {
 class JsNativeApiTest : public JsbTests::JsbSession
 {
 protected:
-    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    // Errors are logged through the engine's managed log calls.
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsnativeapi_tests")); }
     static System::String* S(const char16_t* text) { return System::String::New(std::u16string_view(text)); }
 };
 

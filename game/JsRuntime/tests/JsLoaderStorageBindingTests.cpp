@@ -120,6 +120,42 @@ TEST_F(JsLoaderStorageBindingTest, FilesOfSeveralMegabytesCrossToAndFromScriptsW
     }
 }
 
+// A file's bytes cross to a script as a plain array, each element a script
+// value against the script heap's bound: an array that cannot fit is refused
+// before anything is allocated for it, with a line naming the member, the
+// element count and the script's line, also past 16,777,216 elements.
+TEST_F(JsLoaderStorageBindingTest, AByteArrayThatCannotFitInTheScriptHeapIsRefusedNamingMemberCountAndLine)
+{
+    for (const size_t size : {size_t(9) << 20, size_t(20000001)})
+    {
+        SCOPED_TRACE(size);
+        const std::string path = folder.path() + "/huge" + std::to_string(size);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.seekp(std::streamoff(size - 1));
+            out.put('x');
+        }
+        const std::string refused = "FileStore.ReadBytes: an array of " + std::to_string(size) + " elements (" +
+                                    std::to_string(size * 8) + " bytes as script values) is more than the script " +
+                                    "heap can hold (";
+        LogCapture log;
+        const std::string message = Text("(function(){ try { FileStore.ReadBytes('" + path +
+                                         "'); return 'taken'; } catch (e) { return String(e.message); } })()");
+        EXPECT_NE(std::string::npos, message.find(refused)) << message;
+        EXPECT_NE(std::string::npos, message.find("bytes in use); none was handed over.")) << message;
+        EXPECT_FALSE(Eval("var unreadable = 1;\nvar huge = FileStore.ReadBytes('" + path + "');"));
+        EXPECT_EQ(1, log.CountMessages(refused, kLogTypeError));
+        bool atItsLine = false;
+        for (const LogCapture::Message& m : log.messages)
+            atItsLine =
+                atItsLine || (m.text.find(refused) != std::string::npos && m.text.find(":2") != std::string::npos);
+        EXPECT_TRUE(atItsLine) << (log.messages.empty() ? std::string() : log.messages.back().text);
+        EXPECT_EQ(0, log.CountMessages("Could not allocate memory", kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("out of memory", kLogTypeError));
+        EXPECT_EQ("1", Text("unreadable"));
+    }
+}
+
 // Text files as other programs save them: a text with a UTF-16 or UTF-32
 // byte-order mark is read in that encoding, in either byte order; one with a
 // UTF-8 mark or none as UTF-8. The mark itself is not part of the text.

@@ -36,6 +36,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 
 namespace js_runtime_tests
@@ -273,7 +274,8 @@ void Done(bool ok)
 class JsRuntimeTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    // The runtime logs through the engine's managed log calls.
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
     void SetUp() override
     {
         JsRuntime::initialized = false;
@@ -820,6 +822,45 @@ TEST_F(JsRuntimeTest, APrecompiledScriptRunsOnlyAsThisBuildSignedIt)
     EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("signed")));
     JsRuntime::usePrecompiledScripts = false;
     EXPECT_EQ(1, Number("signedRuns"));
+}
+
+// Two of this build's own forms swapped by file name: the loader's require
+// of each refuses the other's form with the line of the other refusals and
+// runs nothing of it; each runs under its own name.
+TEST_F(JsRuntimeTest, APrecompiledScriptUnderAnotherScriptsNameIsRefused)
+{
+    const auto scripts = js_test_data::Folder() / "Scripts";
+    const std::string names[] = {"swapMain", "swapPath"};
+    for (const std::string& name : names)
+    {
+        const auto source = js_test_data::Folder() / (name + ".js");
+        std::ofstream(source) << "var " << name << "Runs = (typeof " << name << "Runs === 'number' ? " << name
+                              << "Runs : 0) + 1;\n";
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " +
+                                    (scripts / (name + ".jsc.made")).string();
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+    JsRuntime::usePrecompiledScripts = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        std::filesystem::copy_file(scripts / (names[1 - i] + ".jsc.made"), scripts / (names[i] + ".jsc"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        LogCapture log;
+        EXPECT_FALSE(JsRuntime::RequireScript(System::String::New(names[i]))) << names[i];
+        EXPECT_EQ(1, log.CountMessages("The precompiled script '" + names[i] +
+                                           "' was refused: it does not carry this build's signature.",
+                                       kLogTypeError))
+            << names[i];
+        EXPECT_EQ("undefined", Text("typeof " + names[1 - i] + "Runs")) << names[i];
+    }
+    for (const std::string& name : names)
+    {
+        std::filesystem::copy_file(scripts / (name + ".jsc.made"), scripts / (name + ".jsc"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_TRUE(JsRuntime::RequireScript(System::String::New(name))) << name;
+        EXPECT_EQ(1, Number(name + "Runs")) << name;
+    }
+    JsRuntime::usePrecompiledScripts = false;
 }
 
 // The self-hosted code's stored form in a script folder: the one the tool

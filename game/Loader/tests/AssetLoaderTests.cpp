@@ -2423,18 +2423,7 @@ protected:
         m_Loader->onError = LoaderTextCallback::FromLambda(
             [](String* text) { Events().push_back(text == nullptr ? "error:null" : "error:" + U(text)); });
         m_Loader->index->runVersion = 1;
-        auto* remoteIndex = ro2ded::New<BundleIndex>();
-        remoteIndex->revision = 2;
-        auto* fresh = ro2ded::New<BundleEntry>();
-        fresh->name = S("fresh");
-        fresh->fileRevision = 2;
-        remoteIndex->entries->set_Item(fresh->name, fresh);
-        System::ArrayOf<uint8_t>* bytes = remoteIndex->ToBytes(true);
-        LoopbackHttpReply reply;
-        reply.body.assign(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length());
-        m_Server.Route(IndexPath(), reply);
-        m_IndexBytes = reply.body;
-        RouteSignature(test_support::SignatureOf(m_IndexBytes, codesign::Signer::Build()));
+        ServeIndex(RemoteIndex(2));
         m_Server.Route("/fresh_2", "new content");
         m_Remote = ro2ded::New<VersionInfo>();
         // A test may replace the loader's remote version: this handle keeps
@@ -2460,6 +2449,33 @@ protected:
     static std::string IndexPath()
     {
         return std::string(AssetLoader::kIndexPath) + U(BundleIndex::CompressedIndexFileNameOf(2));
+    }
+    // The server's index at a revision: one entry "fresh" at revision 2,
+    // whose file the server holds.
+    static BundleIndex* RemoteIndex(int64_t revision)
+    {
+        auto* remoteIndex = ro2ded::New<BundleIndex>();
+        remoteIndex->revision = revision;
+        auto* fresh = ro2ded::New<BundleEntry>();
+        fresh->name = S("fresh");
+        fresh->fileRevision = 2;
+        const std::string body = "new content";
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(body.size()));
+        std::copy(body.begin(), body.end(), bytes->Data());
+        fresh->hash = System::Security::Cryptography::MD5::HexDigest(bytes);
+        fresh->size = static_cast<int64_t>(body.size());
+        remoteIndex->entries->set_Item(fresh->name, fresh);
+        return remoteIndex;
+    }
+    // Serves the index as the one asked for, with this build's signature.
+    void ServeIndex(BundleIndex* remoteIndex)
+    {
+        System::ArrayOf<uint8_t>* bytes = remoteIndex->ToBytes(true);
+        LoopbackHttpReply reply;
+        reply.body.assign(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length());
+        m_Server.Route(IndexPath(), reply);
+        m_IndexBytes = reply.body;
+        RouteSignature(test_support::SignatureOf(m_IndexBytes, codesign::Signer::Build()));
     }
     void RouteSignature(const std::string& signature)
     {
@@ -2536,6 +2552,61 @@ TEST_F(IndexCheckTest, AnIndexWithoutThisBuildsSignatureEndsInAFailedUpdate)
         EXPECT_EQ(m_Loader->index->revision, 1) << c.what;
         EXPECT_EQ(m_Loader->index->GetEntry(S("fresh")), nullptr) << c.what;
         EXPECT_FALSE(std::filesystem::exists(Downloaded("fresh_2"))) << c.what;
+    }
+}
+
+// The signature proves where an index came from, not that it is the one
+// asked for nor that its fields are sound: a signed index at another revision
+// than the version record names, or with an entry whose size is below 0 or
+// whose digest is not 32 hexadecimal digits, ends the update as a failure
+// with a line naming both revisions or the entry and its field; nothing of it
+// is used or saved.
+TEST_F(IndexCheckTest, ASignedIndexAtAnotherRevisionOrWithAnUnsoundEntryEndsInAFailedUpdate)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t revision;
+        int64_t size;
+        std::string digest; // "-" keeps the right one
+        std::string line;
+    };
+    const std::string named = "the server's bundle index gives the entry \"fresh\" the ";
+    const Case cases[] = {
+        {"an older revision", 1, 11, "-", "the server's bundle index has revision 1 where revision 2 was asked for"},
+        {"a later revision", 3, 11, "-", "the server's bundle index has revision 3 where revision 2 was asked for"},
+        {"a negative size", 2, -1, "-", named + "size -1"},
+        {"an empty digest", 2, 11, "", named + "digest \"\", which is not 32 hexadecimal digits"},
+        {"a short digest", 2, 11, std::string(31, 'a'),
+         named + "digest \"" + std::string(31, 'a') + "\", which is not 32 hexadecimal digits"},
+        {"a digest that is not hexadecimal", 2, 11, std::string(31, 'a') + "g",
+         named + "digest \"" + std::string(31, 'a') + "g\", which is not 32 hexadecimal digits"},
+    };
+    m_Loader->SaveIndex(false);
+    const std::string savedPath = U(AssetLoader::PersistentRoot()) + "/" + AssetLoader::kIndexFile;
+    std::ifstream savedIn(savedPath, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(savedIn)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(saved.empty());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Events().clear();
+        m_Loader->failed = false;
+        BundleIndex* remote = RemoteIndex(c.revision);
+        BundleEntry* fresh = remote->GetEntry(S("fresh"));
+        fresh->size = c.size;
+        if (c.digest != "-")
+            fresh->hash = S(c.digest);
+        ServeIndex(remote);
+        EXPECT_FALSE(Check());
+        ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000));
+        EXPECT_EQ(Events(), (std::vector<std::string>{"error:AssetLoader: " + c.line + "; it is not used"}));
+        EXPECT_TRUE(m_Loader->failed);
+        EXPECT_EQ(m_Loader->index->revision, 1);
+        EXPECT_EQ(m_Loader->index->GetEntry(S("fresh")), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(Downloaded("fresh_2")));
+        std::ifstream after(savedPath, std::ios::binary);
+        EXPECT_EQ(saved, std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()));
     }
 }
 

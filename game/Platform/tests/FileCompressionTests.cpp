@@ -254,6 +254,90 @@ TEST_F(FileCompressionTest, UnzipRefusesEscapingEntriesAndKeepsExistingFiles)
         ManagedRaiseOf([&] { FileCompression::Unzip(S(P("mixed.zip")), S(P("t2")), S("wrong"), true); }).className);
 }
 
+// An entry that does not give its stated bytes (a deflate stream that ends
+// early, a byte flipped in it) or whose method cannot be read (bzip2, as
+// other archivers write on request; deflate64) is refused with a line naming
+// the entry, and the archive where it has a path: nothing of it is handed out
+// in memory, Unzip leaves no partial file of it, and with overwrite the file
+// it would have replaced stays as it was.
+TEST_F(FileCompressionTest, DamagedOrUnreadableZipEntriesAreRefusedAndLeaveNoPartOfThem)
+{
+    std::string contents;
+    for (int i = 0; contents.size() < 6000; ++i)
+        contents += "word" + std::to_string(i * 7919 % 1000) + (i % 11 ? " " : "\n");
+    contents.resize(6000);
+    const std::string entry = "data/entry.txt";
+    ASSERT_TRUE(WriteTestZip(P("good.zip"), {{entry, contents}}));
+    const std::string good = ReadFile(P("good.zip"));
+    const size_t packedAt = 30 + (UInt8(good[26]) | UInt8(good[27]) << 8) + (UInt8(good[28]) | UInt8(good[29]) << 8);
+    const size_t packedSize = ZipTestDeflateRaw(contents).size();
+    ASSERT_LT(packedAt + packedSize, good.size());
+
+    struct Case
+    {
+        std::string name;
+        std::string archive; // written to P(name)
+        std::string line;    // in the refusal, after the entry's name
+    };
+    std::vector<Case> cases;
+    {
+        const std::string path = P("short.zip");
+        ASSERT_TRUE(
+            WriteTestZipRawEntry(path, entry, Z_DEFLATED, ZipTestDeflateRaw(contents.substr(0, 5486)), contents));
+        cases.push_back({"short.zip", ReadFile(path), " gives 5486 of its 6000 bytes"});
+    }
+    for (const int method : {12, 9})
+    {
+        const std::string name = "method" + std::to_string(method) + ".zip";
+        ASSERT_TRUE(WriteTestZipRawEntry(P(name), entry, method, ZipTestDeflateRaw(contents), contents));
+        cases.push_back({name, ReadFile(P(name)),
+                         " is compressed with method " + std::to_string(method) + ", which cannot be read"});
+    }
+    for (const size_t at : {packedSize / 10, packedSize / 3, packedSize / 2, packedSize * 4 / 5, packedSize - 3})
+    {
+        std::string damaged = good;
+        damaged[packedAt + at] = char(damaged[packedAt + at] ^ 0x10);
+        cases.push_back({"flipped" + std::to_string(at) + ".zip", damaged, ""});
+    }
+
+    int refusedFlips = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFile(P(c.name), c.archive);
+        const std::string target = P("out-" + c.name);
+        WriteFile(target + "/" + entry, "the old file");
+        const ManagedRaise onDisk =
+            ManagedRaiseOf([&] { FileCompression::Unzip(S(P(c.name)), S(target), nullptr, true); });
+        const std::vector<uint8_t> bytes(c.archive.begin(), c.archive.end());
+        std::string inMemory;
+        const ManagedRaise fromMemory = ManagedRaiseOf(
+            [&]
+            { inMemory = Text(FileCompression::UnzipToMemory(B(bytes), S(""), nullptr)->get_Item(S("entry.txt"))); });
+        // Only the last bits of a deflate stream may flip with no effect on its
+        // contents: then they are whole.
+        if (c.line.empty() && onDisk.className.empty())
+        {
+            EXPECT_EQ(contents, ReadFile(target + "/" + entry));
+            EXPECT_EQ(contents, inMemory);
+            continue;
+        }
+        refusedFlips += c.line.empty();
+        EXPECT_EQ("System.IO.IOException", onDisk.className);
+        EXPECT_NE(std::string::npos, onDisk.message.find(entry + " in " + P(c.name) + c.line)) << onDisk.message;
+        EXPECT_EQ("System.IO.IOException", fromMemory.className);
+        EXPECT_NE(std::string::npos, fromMemory.message.find(entry + c.line)) << fromMemory.message;
+        EXPECT_EQ("the old file", ReadFile(target + "/" + entry));
+        EXPECT_EQ(1, std::distance(fs::directory_iterator(target + "/data"), fs::directory_iterator()));
+        // Without overwrite the folder's new file is not left half-written.
+        fs::remove(target + "/" + entry);
+        EXPECT_EQ("System.IO.IOException",
+                  ManagedRaiseOf([&] { FileCompression::Unzip(S(P(c.name)), S(target), nullptr, false); }).className);
+        EXPECT_TRUE(fs::is_empty(target + "/data"));
+    }
+    EXPECT_GE(refusedFlips, 4);
+}
+
 TEST_F(FileCompressionTest, UnzipToMemoryKeepsTheFirstOfEachFileName)
 {
     std::vector<uint8_t> zip =

@@ -165,7 +165,7 @@ TEST_F(RequestManagerTest, OnlyAnAddressThatLooksLikeOneReplacesTheHostAndSetsTh
 }
 
 // Only the URL's host part takes the address: the same name in the path or
-// the query stays.
+// the query stays. The host is the one HostOf gives.
 TEST_F(RequestManagerTest, TheAddressReplacesOnlyTheHostPart)
 {
     struct Case
@@ -180,6 +180,12 @@ TEST_F(RequestManagerTest, TheAddressReplacesOnlyTheHostPart)
         {"https://cdn.example/x", "cdn.example", "https://10.1.2.3/x"},
         {"http://cdn.example", "cdn.example", "http://10.1.2.3"},
         {"http://cdn.example?q=1", "cdn.example", "http://10.1.2.3?q=1"},
+        // The host is the one after the leftmost scheme, whatever the query
+        // holds.
+        {"https://cdn.example/x?next=http://other/y", "cdn.example", "https://10.1.2.3/x?next=http://other/y"},
+        {"https://cdn.example:8443/get?src=http://cdn.example/a", "cdn.example",
+         "https://10.1.2.3:8443/get?src=http://cdn.example/a"},
+        {"https://cdn.example/x?next=http://other/y", "other", "https://cdn.example/x?next=http://other/y"},
         // Not the URL's host: the URL stays as it is.
         {"http://cdn.example.other/cdn.example", "cdn.example", "http://cdn.example.other/cdn.example"},
         {"http://other/cdn.example", "cdn.example", "http://other/cdn.example"},

@@ -2,11 +2,14 @@
 // logging facade.
 #include <gtest/gtest.h>
 
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/Debug.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
-#include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace game_log_tests
 {
@@ -29,7 +32,14 @@ struct Chatty : System::Object
 class GameLogTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ScriptWorld::StartRuntime("gamelog_tests"));
+        // The engine's first exception entry looks up the script classes it
+        // reports with, and names each one this test does not link.
+        LogCapture lookups;
+        GetCoreScriptingClasses();
+    }
     void SetUp() override
     {
         GameLog::alwaysLog = false;
@@ -38,7 +48,13 @@ protected:
         GameLog::extraSwitch1 = GameLog::extraSwitch2 = GameLog::extraSwitch3 = false;
         GameLog::scriptValue = 0;
     }
-    void TearDown() override { SetUp(); }
+    void TearDown() override
+    {
+        SetUp();
+        DazazEngine::EngineLogger* logger = DazazEngine::Debug::Logger();
+        logger->set_logEnabled(true);
+        logger->set_filterLogType(int32_t(DazazEngine::LogType::Log));
+    }
     static System::String* S(const char* text) { return System::String::New(text); }
 };
 
@@ -126,5 +142,47 @@ TEST_F(GameLogTest, DiagnosticErrorsFollowTheirSwitch)
     EXPECT_EQ(1, capture.CountMessages("DebugError: one", kLogTypeError));
     EXPECT_EQ(1, capture.CountMessages("DebugErrorAlt: two", kLogTypeError));
     EXPECT_EQ(1, capture.CountMessages("DebugErrorForced: three", kLogTypeError));
+}
+// Every entry is the engine's managed log call: it names the place a script's
+// Debug.LogError names, and the engine logger's type filter and switch hold
+// for it.
+TEST_F(GameLogTest, EntriesGoThroughTheEngineLogger)
+{
+    {
+        LogCapture capture;
+        GameLog::LogError(S("failed"));
+        DazazEngine::Debug::DebugLogError(S("from a script"));
+        ASSERT_EQ(2u, capture.console.size());
+        const std::string place = capture.console[1].text.substr(capture.console[1].text.find("(Filename:"));
+        EXPECT_NE(std::string::npos, place.find("Line: 51")) << place;
+        EXPECT_NE(std::string::npos, capture.console[0].text.find(place)) << capture.console[0].text;
+    }
+    DazazEngine::EngineLogger* logger = DazazEngine::Debug::Logger();
+    logger->set_filterLogType(int32_t(DazazEngine::LogType::Warning));
+    {
+        LogCapture capture;
+        GameLog::Log(S("plain"));
+        GameLog::LogTagged(S("tagged"), S("T"));
+        GameLog::LogPrefixed(S("prefixed"));
+        GameLog::LogWarning(S("warned"));
+        GameLog::LogWarningWithContext(S("warned here"), nullptr);
+        GameLog::LogError(S("failed"));
+        GameLog::DebugErrorForced(S("forced"), true);
+        GameLog::LogException(ro2ded::New<System::Exception>(S("thrown")));
+        std::vector<std::string> texts;
+        for (const LogCapture::Message& message : capture.messages)
+            texts.push_back(message.text);
+        EXPECT_EQ((std::vector<std::string>{"warned", "warned here", "failed", "DebugErrorForced: forced",
+                                            "System.Exception: thrown"}),
+                  texts);
+    }
+    logger->set_logEnabled(false);
+    {
+        LogCapture capture;
+        GameLog::LogError(S("failed"));
+        GameLog::LogErrorWithContext(S("failed here"), nullptr);
+        GameLog::LogExceptionWithContext(ro2ded::New<System::Exception>(S("thrown")), nullptr);
+        EXPECT_TRUE(capture.messages.empty());
+    }
 }
 } // namespace game_log_tests

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/ios/NSURLConnection.h"
+#include "tests/support/HttpContentCoding.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -438,6 +439,39 @@ TEST(URLConnection, ASynchronousRequestStopsAtItsBodyLimit)
     std::vector<uint8_t> data;
     int64_t error = 0;
     NSURLConnection::SendSynchronousRequest(ConnectionRequest(server.Url("/endless")), response, data, error);
+    EXPECT_EQ(error, NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_LE(data.size(), NSURLConnection::kMaxSynchronousBodyBytes);
+    server.Stop();
+}
+
+// A synchronous request's limit counts decoded bytes: a coded body reports
+// no expected length (its Content-Length is the coded size), arrives
+// decoded, and one that decodes past the limit is refused.
+TEST(URLConnection, ASynchronousRequestCountsTheDecodedBody)
+{
+    LoopbackHttpServer server;
+    const std::string text(100000, 'z');
+    LoopbackHttpReply small;
+    small.headers.push_back({"Content-Encoding", "gzip"});
+    small.body = http_content_coding::Encode(text, true);
+    server.Route("/small", small);
+    LoopbackHttpReply large;
+    large.headers.push_back({"Content-Encoding", "deflate"});
+    large.body = http_content_coding::Encode(std::string(1 << 20, '\0'), false,
+                                             NSURLConnection::kMaxSynchronousBodyBytes / (1 << 20) + 1);
+    server.Route("/large", large);
+
+    std::unique_ptr<NSURLResponse> response;
+    std::vector<uint8_t> data;
+    int64_t error = 0;
+    NSURLConnection::SendSynchronousRequest(ConnectionRequest(server.Url("/small")), response, data, error);
+    EXPECT_EQ(error, 0);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->expectedContentLength, -1);
+    EXPECT_EQ(*response->ValueForHTTPHeaderField("Content-Length"), std::to_string(small.body.size()));
+    EXPECT_EQ(std::string(data.begin(), data.end()), text);
+
+    NSURLConnection::SendSynchronousRequest(ConnectionRequest(server.Url("/large")), response, data, error);
     EXPECT_EQ(error, NSURLErrorDataLengthExceedsMaximum);
     EXPECT_LE(data.size(), NSURLConnection::kMaxSynchronousBodyBytes);
     server.Stop();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
@@ -64,18 +65,11 @@ void Reserve(DelegateEditLog* log, int32_t needed)
     }
 }
 
-// The call table's entries, declared after the table made room.
-void DeclareCallEntries(DelegateEditLog* log)
-{
-    log->callEntries = log->byCall.Slots().entries;
-}
-
 // Room for a log of count calls, to be appended.
 void ReserveCalls(DelegateEditLog* log, int32_t count)
 {
     Reserve(log, count);
     log->byCall.Reserve(static_cast<size_t>(count));
-    DeclareCallEntries(log);
 }
 
 // The last slot at or below slot that the newest version calls.
@@ -98,12 +92,88 @@ int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
 void Retire(DelegateEditLog* log, int32_t slot)
 {
     DelegateEditLog::Slot& record = log->slots->Data()[slot];
-    record.removedAt = log->version;
+    record.Retire(log->version);
     record.below = slot - 1;
     --log->live;
     if (slot == log->last)
         log->last = LiveAtOrBelow(log, slot);
 }
+
+// What a log holds after each edit, checked in debug builds and in the
+// sanitizer tree: every slot live (kLive, calling itself below) or removed
+// by a version made (a slot below it), live counting the live ones and last
+// the highest; each table entry found by its call, its hash the call's, its
+// latest slot live and the previous ones live, below it and making the same
+// call, the chains together holding each live slot once.
+#if !defined(NDEBUG) || defined(DAZAZ_SANITIZE)
+void CheckLog(const DelegateEditLog* log)
+{
+    const char* fault = nullptr;
+    const DelegateEditLog::Slot* slots = log->slots != nullptr ? log->slots->Data() : nullptr;
+    const int32_t room = log->slots != nullptr ? log->slots->get_Length() : 0;
+    int32_t live = 0, highest = -1;
+    if (log->length > room || log->length < 0)
+        fault = "more slots than the log has room for";
+    for (int32_t slot = 0; fault == nullptr && slot < log->length; ++slot)
+    {
+        const int32_t removedAt = slots[slot].RemovedAt();
+        if (removedAt == DelegateEditLog::kLive)
+        {
+            ++live;
+            highest = slot;
+            if (slots[slot].below != slot)
+                fault = "a live slot that does not call itself below";
+        }
+        else if (removedAt <= 0 || removedAt > log->version)
+            fault = "a slot removed by a version not made";
+        else if (slots[slot].below >= slot || slots[slot].below < -1)
+            fault = "a removed slot not linked below itself";
+    }
+    if (fault == nullptr && (live != log->live || highest != log->last))
+        fault = "the live count or the last slot is not what the slots hold";
+    const OpenHashTable<DelegateCallTraits>& table = log->byCall;
+    int32_t chained = 0;
+    size_t calls = 0;
+    for (size_t at = 0; fault == nullptr && at < table.Capacity(); ++at)
+    {
+        const uint64_t entry = table.Slots().entries->Data()[at];
+        if (entry == 0)
+            continue;
+        ++calls;
+        const int32_t latest = DelegateCallSlots::LatestOf(entry);
+        if (latest < 0 || latest >= log->length || slots[latest].RemovedAt() != DelegateEditLog::kLive)
+        {
+            fault = "a call whose latest slot is not live";
+            break;
+        }
+        const Delegate* call = slots[latest].call;
+        if (uint32_t(entry) != DelegateCallHash(call) || table.Find(call) != at)
+        {
+            fault = "a call not found where its hash leads";
+            break;
+        }
+        for (int32_t slot = latest, before = slots[latest].previous; fault == nullptr; before = slots[slot].previous)
+        {
+            ++chained;
+            if (before < 0)
+                break;
+            if (before >= slot || slots[before].RemovedAt() != DelegateEditLog::kLive ||
+                !slots[before].call->SameCall(call))
+                fault = "a previous slot of a call that is not a live one below making it";
+            slot = before;
+        }
+    }
+    if (fault == nullptr && (chained != live || calls != table.Size()))
+        fault = "the calls' chains do not hold each live slot once";
+    if (fault != nullptr)
+    {
+        ErrorString((std::string("RO2DED: delegate edit log: ") + fault).c_str());
+        std::abort();
+    }
+}
+#else
+void CheckLog(const DelegateEditLog*) {}
+#endif
 
 // Appends the call in a new slot, its call's latest. moved: the call's slot
 // before it, if any, is retired (the call moves to the end). One walk of the
@@ -112,7 +182,6 @@ void Append(DelegateEditLog* log, Delegate* single, bool moved)
 {
     Reserve(log, log->length + 1);
     log->byCall.MakeRoomForOne();
-    DeclareCallEntries(log);
     const int32_t slot = log->length;
     log->slots->Data()[slot] = DelegateEditLog::Slot{single, DelegateEditLog::kLive, -1, slot};
     log->length = slot + 1;
@@ -149,6 +218,7 @@ DelegateEditLog* Make(Delegate* source)
     for (int32_t i = 0; i < count; ++i)
         Append(log, singles[i], false);
     log->newest = source;
+    CheckLog(log);
     return log;
 }
 
@@ -209,7 +279,7 @@ Delegate* Commit(DelegateEditLog*& log)
         fresh->byCall.Slots().log = fresh;
         ReserveCalls(fresh, log->live);
         for (int32_t slot = 0; slot < log->length; ++slot)
-            if (log->slots->Data()[slot].removedAt == DelegateEditLog::kLive)
+            if (log->slots->Data()[slot].RemovedAt() == DelegateEditLog::kLive)
                 Append(fresh, log->slots->Data()[slot].call, false);
         log = fresh;
     }
@@ -440,7 +510,7 @@ void MulticastDelegate::MakeInvocationList()
     const DelegateEditLog::Slot* slots = __atomic_load_n(&log->slots, __ATOMIC_ACQUIRE)->Data();
     int32_t made = 0;
     for (int32_t i = 0; i < m_editLength && made < m_invocationCount; ++i)
-        if (slots[i].removedAt > m_editVersion)
+        if (slots[i].RemovedAt() > m_editVersion)
             list->Data()[made++] = slots[i].call;
     m_invocationList = list;
     __atomic_store_n(&m_editLog, nullptr, __ATOMIC_RELEASE);
@@ -458,9 +528,21 @@ void MulticastDelegate::VisitLoggedSingles(void (*visit)(void* user, Delegate* s
     }
     const DelegateEditLog::Slot* slots = __atomic_load_n(&log->slots, __ATOMIC_ACQUIRE)->Data();
     for (int32_t i = 0; i < m_editLength; ++i)
-        if (slots[i].removedAt > m_editVersion)
+        if (slots[i].RemovedAt() > m_editVersion)
             visit(user, slots[i].call);
 }
+
+namespace
+{
+// A data member pointer holds the member's offset (Itanium C++ ABI).
+template <typename M, typename C> ptrdiff_t MemberOffset(M C::*member)
+{
+    ptrdiff_t offset;
+    static_assert(sizeof(member) == sizeof(offset), "data member pointers are offsets");
+    std::memcpy(&offset, &member, sizeof(offset));
+    return offset;
+}
+} // namespace
 
 void DelegateEditLog::Slot::DefineClass(ro2ded::ClassBuilder<Slot>& c)
 {
@@ -476,8 +558,15 @@ void DelegateEditLog::DefineClass(ro2ded::ClassBuilder<DelegateEditLog>& c)
     c.Name("mscorlib.dll", "System", "DelegateEditLog")
         .Sealed()
         .Field("slots", &DelegateEditLog::slots, ro2ded::kFieldPrivate)
-        .Field("callEntries", &DelegateEditLog::callEntries, ro2ded::kFieldPrivate)
         .Field("newest", &DelegateEditLog::newest, ro2ded::kFieldPrivate);
+    // The call table's entries, declared where the table keeps them in its
+    // storage (no copy of them is kept in step).
+    typedef ArrayOf<uint64_t>* Entries;
+    const ptrdiff_t offset = MemberOffset(&DelegateEditLog::byCall) +
+                             MemberOffset(OpenHashTable<DelegateCallTraits>::SlotsMember()) +
+                             MemberOffset(&DelegateCallSlots::entries);
+    c.AddField("callEntries", ro2ded::TypeOf<Entries>::Getter(), static_cast<int32_t>(offset), ro2ded::kFieldPrivate,
+               nullptr, sizeof(Entries), ro2ded::IsManagedReference<Entries>);
 }
 
 ArrayOf<Delegate*>* MulticastDelegate::GetInvocationList()
@@ -529,7 +618,10 @@ System::Delegate* RemoveLogged(System::DelegateEditLog*& log, System::Delegate* 
     }
     if (!RemoveLast(log, single))
         return source;
-    return Commit(log);
+    System::Delegate* committed = Commit(log);
+    if (log != nullptr)
+        CheckLog(log);
+    return committed;
 }
 
 System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate* source, System::Delegate* value)
@@ -545,7 +637,10 @@ System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate
     }
     ++log->version;
     Append(log, single, true);
-    return Commit(log);
+    System::Delegate* committed = Commit(log);
+    if (log != nullptr)
+        CheckLog(log);
+    return committed;
 }
 
 void RaiseDelegateSignatureMismatch(const RuntimeClass* delegateClass, const MethodInfo* method)

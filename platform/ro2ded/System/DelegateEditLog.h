@@ -69,7 +69,9 @@ struct DelegateCallTraits : LinearProbing
 // slots with acquire (the owner stores a grown array with release) and
 // read only the value's first m_editLength slots: their calls never change
 // and a removedAt there only goes from kLive to a version above every value
-// made, which reads the same to all of them.
+// made, which reads the same to all of them. So removedAt alone is written
+// while others read it, as a relaxed atomic: no other data is published
+// through it.
 //
 // Every managed object the log holds is a declared field, so that the
 // collector is told of each (its scan of the whole object is not relied on).
@@ -79,7 +81,8 @@ struct DelegateEditLog : Object
     struct Slot
     {
         Delegate* call;
-        // The version that removed the slot; kLive while none did.
+        // The version that removed the slot; kLive while none did. Read
+        // and written through RemovedAt and Retire once a value reads it.
         int32_t removedAt;
         // While the newest version calls the slot: the slot before it that
         // makes the same call and the newest version calls too (-1: none).
@@ -89,15 +92,17 @@ struct DelegateEditLog : Object
         // a few steps.
         int32_t below;
 
+        int32_t RemovedAt() const { return __atomic_load_n(&removedAt, __ATOMIC_RELAXED); }
+        void Retire(int32_t version) { __atomic_store_n(&removedAt, version, __ATOMIC_RELAXED); }
+
         static void DefineClass(ro2ded::ClassBuilder<Slot>& c);
     };
 
     ArrayOf<Slot>* slots = nullptr;
     // Each call the newest version makes, with the latest slot that makes
     // it: with previous, the slots of one call in order, latest first.
+    // Its storage's entries are a declared field ("callEntries").
     OpenHashTable<DelegateCallTraits> byCall;
-    // byCall's entries, declared (the table keeps them in its storage).
-    ArrayOf<uint64_t>* callEntries = nullptr;
     // The value of the newest version, which the next edit starts from.
     Delegate* newest = nullptr;
     int32_t length = 0;

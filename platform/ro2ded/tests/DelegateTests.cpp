@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ro2ded/BoehmGC.h"
@@ -13,6 +15,7 @@
 #include "platform/ro2ded/System/DelegateEditLog.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
 
 namespace
@@ -298,6 +301,98 @@ TEST_F(Delegates, LoggedEditsOfManyCallsAnswerWhatPlainEditsAnswer)
     // Removing a call the list no longer makes answers the list as it was.
     EXPECT_GT(keptByTheLog, 2000);
     EXPECT_EQ(calls(plain), calls(logged));
+}
+
+// A list the owner keeps editing while a reader on another thread walks
+// the values it made: each value read there calls what it called when it
+// was made, though the owner retires its slots meanwhile.
+TEST_F(Delegates, AReaderOnAnotherThreadWalksValuesWhileTheOwnerEditsTheLog)
+{
+    constexpr int32_t kCalls = 40;
+    constexpr int32_t kSteps = 3000;
+    System::ArrayOf<IntHandler*>* handlers = System::ArrayOf<IntHandler*>::New(kCalls);
+    IntHandler** to = handlers->Data();
+    for (int32_t i = 0; i < kCalls; ++i)
+        to[i] = IntHandler::Create(MakeRecorder(i), &Recorder::Note);
+    IntHandler* plain = nullptr;
+    for (int32_t i = 0; i < 2 * kCalls; ++i)
+        plain = ro2ded::Combine(plain, to[i % kCalls]);
+    // Each step's value, in a managed array the collector scans, with its
+    // calls' count and a sum that weighs each call by its place.
+    System::ArrayOf<IntHandler*>* published = System::ArrayOf<IntHandler*>::New(kSteps);
+    std::vector<int64_t> expectedCount(kSteps), expectedSum(kSteps);
+    auto sumOf = [](IntHandler* handler, int64_t& count)
+    {
+        int64_t sum = 0;
+        count = 0;
+        if (handler == nullptr)
+            return sum;
+        auto each = [](void* user, System::Delegate* single)
+        {
+            auto* totals = static_cast<int64_t*>(user);
+            ++totals[0];
+            totals[1] += totals[0] * static_cast<Recorder*>(single->m_target)->m_Id;
+        };
+        int64_t totals[2] = {0, 0};
+        handler->VisitLoggedSingles(each, totals);
+        count = totals[0];
+        return totals[1];
+    };
+    std::atomic<int32_t> latest{-1};
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> walks{0}, wrong{0}, loggedWalks{0};
+    std::thread reader(
+        [&]
+        {
+            ro2ded::ThreadAttachScope attach;
+            while (!done.load(std::memory_order_acquire))
+            {
+                const int32_t at = latest.load(std::memory_order_acquire);
+                if (at < 0)
+                    continue;
+                IntHandler* value = __atomic_load_n(&published->Data()[at], __ATOMIC_ACQUIRE);
+                loggedWalks += value != nullptr && value->IsLogged();
+                int64_t count = 0;
+                const int64_t sum = sumOf(value, count);
+                wrong += count != expectedCount[at] || sum != expectedSum[at];
+                ++walks;
+            }
+        });
+    IntHandler* logged = plain;
+    System::DelegateEditLog* editLog = nullptr;
+    for (int32_t step = 0; step < kSteps; ++step)
+    {
+        IntHandler* call = to[(step * 7 + step / kCalls) % kCalls];
+        if (step % 2 == 0)
+        {
+            plain = ro2ded::Remove(plain, call);
+            logged = ro2ded::RemoveLogged(editLog, logged, call);
+        }
+        else
+        {
+            plain = ro2ded::Combine(ro2ded::Remove(plain, call), call);
+            logged = ro2ded::RelistenLogged(editLog, logged, call);
+        }
+        expectedSum[step] = sumOf(plain, expectedCount[step]);
+        __atomic_store_n(&published->Data()[step], logged, __ATOMIC_RELEASE);
+        latest.store(step, std::memory_order_release);
+        // The reader walks the first value before the owner goes on, so
+        // that the two overlap on any machine.
+        while (step == 0 && walks.load() == 0)
+            std::this_thread::yield();
+    }
+    done.store(true, std::memory_order_release);
+    reader.join();
+    EXPECT_GT(walks.load(), 0);
+    EXPECT_GT(loggedWalks.load(), 0);
+    EXPECT_EQ(0, wrong.load());
+    // The values read on the owner's thread too, each made into a list.
+    for (int32_t step = kSteps - 3; step < kSteps; ++step)
+    {
+        int64_t count = 0;
+        EXPECT_EQ(expectedSum[step], sumOf(published->Data()[step], count));
+        EXPECT_EQ(expectedCount[step], count);
+    }
 }
 
 // Every managed object an edit log holds is in one of its declared fields,

@@ -77,6 +77,17 @@ struct DelegateProbe : DazazEngine::MonoBehaviour
         EventDelegate::Execute(list);
         nested = false;
     }
+    // Logs what the list holds while it runs (a null entry as "-").
+    void ReadList()
+    {
+        std::string names = "read:";
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            EventDelegate* del = list->get_Item(i);
+            names += (i ? "|" : "") + (del != nullptr ? ro2ded::ToUtf8(del->get_methodName()) : std::string("-"));
+        }
+        CallLog().push_back(names);
+    }
     void P() { CallLog().push_back("p"); }
     bool nested = false;
     void Take(int32_t n, System::String* s)
@@ -102,6 +113,7 @@ struct DelegateProbe : DazazEngine::MonoBehaviour
             .Method("SetToB", &DelegateProbe::SetToB)
             .Method("ClearList", &DelegateProbe::ClearList)
             .Method("RunAgain", &DelegateProbe::RunAgain)
+            .Method("ReadList", &DelegateProbe::ReadList)
             .Method("P", &DelegateProbe::P)
             .Method("Take", &DelegateProbe::Take)
             .Method("get_doubled", &DelegateProbe::get_doubled);
@@ -168,10 +180,10 @@ protected:
     DelegateList* m_List = nullptr;
 };
 
-// What runs and what the list keeps are as if each one-shot left the list
-// as soon as it ran, also when callbacks edit or run the list meanwhile. Each
-// case runs alone and behind 20 one-shots (a long list, indexed, whose first
-// places the run empties before the case's entries run).
+// Each one-shot leaves the list as soon as it ran, also when callbacks edit
+// or run the list meanwhile: a callback that reads the list sees what stays.
+// Each case runs alone and behind 20 one-shots (a long list, indexed, whose
+// first entries the run takes out before the case's entries run).
 TEST_F(EventDelegateTest, ListExecutionRemovesOneShotsAndSkipsNothingWhenCallbacksEditTheList)
 {
     struct Case
@@ -192,6 +204,8 @@ TEST_F(EventDelegateTest, ListExecutionRemovesOneShotsAndSkipsNothingWhenCallbac
         {{{"A", true}, {"SetToB", false}, {"C", false}}, "A,setToB,B", "B"},
         {{{"A", true}, {"ClearList", false}, {"B", false}}, "A,clear", ""},
         {{{"Throws", true}, {"B", false}}, "throws,B", "B"},
+        // The one-shots that ran are gone from the list the callback reads.
+        {{{"A", true}, {"ReadList", false}, {"C", true}}, "A,read:ReadList|C,C", "ReadList"},
         // The list run again from within: the inner run takes the one-shots
         // out, the outer one then runs what stands at its place.
         {{{"RunAgain", true}, {"B", false}, {"C", true}}, "again,again,B,C,B", "B"},

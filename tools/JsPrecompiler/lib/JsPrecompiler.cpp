@@ -21,6 +21,7 @@
 
 #include "Runtime/CodeSigning/sign/CodeSigner.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbScriptForm.h"
 #include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 
@@ -156,6 +157,7 @@ bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* 
         return false;
     }
     encoded.assign(buffer.begin(), buffer.end());
+    jsb::AppendScriptFormName(encoded, fileName);
     codesign::Signer::Build().Append(encoded);
     return true;
 }
@@ -175,6 +177,8 @@ bool EncodeScriptWithCompressedSource(JSContext* cx, const char* source, size_t 
         std::vector<uint8_t> compressed = jsprecompiler_detail::EncodeAfterCompression(
             cx, source, length, fileName, std::chrono::milliseconds(waitMs));
         JS_ClearPendingException(cx);
+        if (!compressed.empty())
+            jsb::AppendScriptFormName(compressed, fileName);
         if (!compressed.empty() && compressed.size() < asCompiled)
         {
             codesign::Signer::Build().Append(compressed);

@@ -29,7 +29,7 @@ TEST_F(JsbSession, PrecompiledScriptsRunLikeTheirSource)
     // version of the library refuses it.
     const std::string version = JS_GetImplementationVersion();
     EXPECT_NE(encoded.end(), std::search(encoded.begin(), encoded.end(), version.begin(), version.end()));
-    ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "ignored.js"));
+    ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "pre.js"));
     jsb_GetProperty(0, "total");
     EXPECT_EQ(14, jsb_GetInt32(3));
 
@@ -44,7 +44,7 @@ TEST_F(JsbSession, PrecompiledScriptsRunLikeTheirSource)
     // Errors in a precompiled script carry the file it was compiled from.
     const char throwing[] = "var y = 1;\nthrow new Error('pre boom');";
     ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), throwing, sizeof(throwing) - 1, "thrower.js", encoded));
-    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "x"));
+    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "thrower"));
     ASSERT_EQ(1u, Calls().errors.size());
     EXPECT_EQ("thrower.js", Calls().errors[0].file);
     EXPECT_EQ(2, Calls().errors[0].line);
@@ -64,13 +64,13 @@ TEST_F(JsbSession, PrecompiledScriptsAreDecodedOnlyWithThisBuildsSignature)
     ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), source, sizeof(source) - 1, "signed.js", encoded));
     ASSERT_GT(encoded.size(), codesign::kSignatureBytes);
     const std::string refused =
-        "The precompiled script 'refused.js' was refused: it does not carry this build's signature.";
+        "The precompiled script 'signed.js' was refused: it does not carry this build's signature.";
     for (size_t at = 0; at < encoded.size(); ++at)
     {
         std::vector<uint8_t> damaged = encoded;
         damaged[at] ^= 0x01;
         LogCapture log;
-        ASSERT_EQ(0, jsb_ExecuteBytecode(damaged.data(), static_cast<int32_t>(damaged.size()), "refused.js")) << at;
+        ASSERT_EQ(0, jsb_ExecuteBytecode(damaged.data(), static_cast<int32_t>(damaged.size()), "signed.js")) << at;
         ASSERT_EQ(1, log.CountMessages(refused, kLogTypeError)) << at;
         ASSERT_EQ(1, log.CountMessages("", kLogTypeError)) << at;
     }
@@ -114,13 +114,45 @@ TEST_F(JsbSession, PrecompiledScriptsAreDecodedOnlyWithThisBuildsSignature)
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_EQ(0, jsb_ExecuteBytecode(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), "refused.js")) << c.what;
+        EXPECT_EQ(0, jsb_ExecuteBytecode(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), "signed.js")) << c.what;
         EXPECT_EQ(1, log.CountMessages(refused, kLogTypeError)) << c.what;
     }
     // The session goes on and runs the form as written.
     ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "signed.js"));
     jsb_GetProperty(0, "total");
     EXPECT_EQ(4, jsb_GetInt32(3));
+}
+
+// The signature covers the name of the script a form was made for: it runs
+// under that name (with or without its folder and suffix) and is refused
+// under any other with the line of the other refusals, running nothing.
+TEST_F(JsbSession, APrecompiledScriptRunsOnlyUnderTheNameItWasMadeFor)
+{
+    const char source[] = "var namedRuns = (typeof namedRuns === 'number' ? namedRuns : 0) + 1;";
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), source, sizeof(source) - 1, "Scripts/path.js", encoded));
+    struct Case
+    {
+        const char* name;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"path", true}, {"path.js", true}, {"Bundle/path.jsc", true}, {"main", false}, {"path2", false},
+        {"pat", false}, {"", false},       {"path.js.js", false},
+    };
+    int runs = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(c.runs ? 1 : 0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), c.name));
+        runs += c.runs;
+        EXPECT_EQ(c.runs ? 0 : 1, log.CountMessages(std::string("The precompiled script '") + c.name +
+                                                        "' was refused: it does not carry this build's signature.",
+                                                    kLogTypeError));
+        jsb_GetProperty(0, "namedRuns");
+        EXPECT_EQ(runs, jsb_GetInt32(3));
+    }
 }
 
 TEST_F(JsbSession, APrecompiledScriptWithItsSourceCompressedRunsItsFunctionsCompiledOnTheirFirstCall)
@@ -161,7 +193,7 @@ TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
     std::ifstream in(dir / "out.bin", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(bytes.empty());
-    ASSERT_EQ(1, jsb_ExecuteBytecode(bytes.data(), static_cast<int32_t>(bytes.size()), "out.bin"));
+    ASSERT_EQ(1, jsb_ExecuteBytecode(bytes.data(), static_cast<int32_t>(bytes.size()), "in"));
     jsb_GetProperty(0, "fromTool");
     EXPECT_STREQ("tool42", jsb_GetString(3));
     // Its help names the key it signs with and how a release names its own.

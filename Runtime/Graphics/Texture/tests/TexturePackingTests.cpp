@@ -208,6 +208,36 @@ TEST_F(TexturePackingTest, AtlasSizeRectanglesRepeatsAndNulls)
     EXPECT_FALSE(PackTextures(*atlas, 1024, two, 2, rects, -1, false, false));
 }
 
+TEST_F(TexturePackingTest, FloatSourceShrunkIntoTheByteAtlasKeepsItsColour)
+{
+    // Two 8 x 8 textures in an 8 x 8 atlas shrink to 4 x 4 each: the float
+    // one is scaled as floats, then converted to the atlas's bytes.
+    Texture2D* floats = Make(8, 8, kTexFormatRGBAFloat);
+    const std::vector<ColorRGBA> colour(64, ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    floats->SetPixels(0, 0, 8, 8, 64, colour.data(), 0, 0);
+    Texture2D* blue = Solid(8, 8, ColorRGBA32(0, 0, 255, 255));
+    Texture2D* atlas = Make(1, 1);
+    Texture2D* inputs[] = {floats, blue};
+    Rectf rects[2];
+    ASSERT_TRUE(PackTextures(*atlas, 8, inputs, 2, rects, 0, false, false));
+    ASSERT_EQ(kTexFormatARGB32, atlas->GetTextureFormat());
+    const int w = atlas->GetDataWidth(), h = atlas->GetDataHeight();
+    ASSERT_EQ(8, w);
+    ASSERT_FLOAT_EQ(0.5f, rects[0].width);
+    std::vector<ColorRGBA32> pixels(size_t(w) * h);
+    ASSERT_TRUE(atlas->GetPixels32(0, pixels.data(), int(pixels.size())));
+    const int x0 = int(std::lround(rects[0].x * w)), y0 = int(std::lround(rects[0].y * h));
+    for (int y = y0; y < y0 + 4; ++y)
+        for (int x = x0; x < x0 + 4; ++x)
+        {
+            const ColorRGBA32 p = pixels[size_t(y) * w + x];
+            EXPECT_EQ(255, p.r) << x << "," << y;
+            EXPECT_NEAR(128, p.g, 1) << x << "," << y;
+            EXPECT_NEAR(64, p.b, 1) << x << "," << y;
+            EXPECT_EQ(255, p.a) << x << "," << y;
+        }
+}
+
 TEST_F(TexturePackingTest, AtlasAmongItsOwnInputsIsRefusedUntouched)
 {
     Texture2D* atlas = Solid(4, 4, ColorRGBA32(10, 20, 30, 255));

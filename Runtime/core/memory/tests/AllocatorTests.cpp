@@ -754,7 +754,7 @@ const ThresholdCase kThresholdCases[] = {
 // mappings of their own instead of the arenas, whose pages stay dirty.
 TEST(LowLevelAllocator, LargeBlocksFreedByEveryAllocatorLeaveTheCLibrarysThresholdAlone)
 {
-    if (DAZAZ_ADDRESS_SANITIZER)
+    if (DAZAZ_SANITIZER_ALLOCATOR)
         GTEST_SKIP() << "the sanitizer's allocator serves every block and has no mapping threshold";
     for (const ThresholdCase& c : kThresholdCases)
     {
@@ -835,6 +835,9 @@ TEST(LowLevelAllocator, FreedLargeBlocksServeTheNextLargeRequestWithoutFaultingI
 {
     if (DAZAZ_ADDRESS_SANITIZER)
         GTEST_SKIP() << "the sanitizer's allocator serves large blocks";
+    if (DAZAZ_THREAD_SANITIZER)
+        GTEST_SKIP() << "the thread sanitizer's shadow of a block faults in with its pages: the faults are not the "
+                        "block's alone";
     const size_t block = 768u << 10, pages = block / 4096;
     const struct
     {

@@ -12,7 +12,7 @@
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/LogCapture.h"
 
-#if !defined(DAZAZ_SANITIZE) && !DAZAZ_ADDRESS_SANITIZER
+#if !defined(DAZAZ_SANITIZE) && !DAZAZ_SANITIZER_ALLOCATOR
 
 namespace
 {
