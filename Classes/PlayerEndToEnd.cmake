@@ -4,6 +4,8 @@
 # a scene object, and a written PNG frame.
 # Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>
 # -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>
+# -DPRECOMPILED_SCRIPTS=<the build's precompiled forms of the sample's scripts>
+# -DJSPRECOMPILE_TOOL=<the script precompiler>
 # -DFRAME_CHECK=<the frame statistics tool> -DSAMPLE_DATA_TOOL=<the data
 # builder> -DSAMPLE_FOLDER=<the sample project>.
 # The scene's lighthouse carries a script object that turns its beacon 15
@@ -199,6 +201,11 @@ endforeach()
 string(FIND "${out}" "${tide}" at)
 if(at LESS 0)
   message(FATAL_ERROR "precompiled scripts: missing trace '${tide}' in:\n${out}")
+endif()
+# Every script of that bundle is a signed form, the scene's settings too.
+file(GLOB unsigned_scripts ${PRECOMPILED_BUNDLE}/Data/Scripts/*.js)
+if(unsigned_scripts OR NOT EXISTS ${PRECOMPILED_BUNDLE}/Data/Scripts/SceneSettings.jsc)
+  message(FATAL_ERROR "the precompiled bundle carries the sources '${unsigned_scripts}' or lacks SceneSettings.jsc")
 endif()
 # The precompiled script turns the crate too.
 frame_check(inside_cube differ ${WORK}/precompiled-frames/frame_00001.png ${WORK}/precompiled-frames/frame_00061.png
@@ -419,6 +426,78 @@ function(build_variant bundle messages)
   build_bundle_data(${bundle} out)
   set(${messages} "${out}" PARENT_SCOPE)
 endfunction()
+
+# The precompiled road runs no unsigned script, and a script object there
+# still takes its setting from its scene line: a copy of the sample with a
+# lamp whose period the scene sets, built with its scripts as sources (which
+# writes the scene's settings script), then with them precompiled as the
+# build makes its precompiled bundle (the build's forms of the scripts the
+# copy keeps as they were).
+set(bundle ${WORK}/precompiled-settings)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+file(APPEND ${bundle}/project/sample/Scenes/level0.txt "SceneLamp 0 0 0 SceneLamp set.period=0.25\n")
+file(WRITE ${bundle}/project/sample/Scripts/lamp.js
+     "function SceneLamp() {}\n"
+     "SceneLamp.prototype = Object.create(DazazEngine.Component.prototype);\n"
+     "SceneLamp.prototype.Awake = function () {\n"
+     "    GameLog.Log('SceneLamp: blinks every ' + setting(this, 'period', 1) + ' s');\n"
+     "};\n"
+     "scriptClasses.SceneLamp = SceneLamp;\n")
+file(READ ${bundle}/project/sample/ProjectSettings.txt project_settings)
+string(REPLACE "startupScripts = JsBindings, main, " "startupScripts = JsBindings, main, lamp, " project_settings
+               "${project_settings}")
+file(WRITE ${bundle}/project/sample/ProjectSettings.txt "${project_settings}")
+build_bundle_data(${bundle} messages)
+file(MAKE_DIRECTORY ${bundle}/jsc ${bundle}/precompiled)
+set(precompiled_args)
+file(GLOB build_forms ${PRECOMPILED_SCRIPTS}/*.jsc)
+foreach(form ${build_forms})
+  get_filename_component(name ${form} NAME)
+  if(NOT name STREQUAL "SceneSettings.jsc")
+    list(APPEND precompiled_args --script ${form})
+  endif()
+endforeach()
+foreach(source ${bundle}/project/sample/Scripts/lamp.js ${bundle}/Data/Scripts/SceneSettings.js)
+  get_filename_component(name ${source} NAME_WE)
+  execute_process(COMMAND ${JSPRECOMPILE_TOOL} ${source} ${bundle}/jsc/${name}.jsc RESULT_VARIABLE status
+                  ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "dazaz-jsprecompile ${source} failed with '${status}': ${err}")
+  endif()
+  list(APPEND precompiled_args --script ${bundle}/jsc/${name}.jsc)
+endforeach()
+execute_process(
+  COMMAND ${SAMPLE_DATA_TOOL} --precompiled-scripts --no-warnings ${precompiled_args} ${bundle}/project/sample
+          ${bundle}/precompiled/Data
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "the data builder failed on ${bundle} with precompiled scripts: '${status}'\n${out}\n${err}")
+endif()
+file(GLOB unsigned_scripts ${bundle}/precompiled/Data/Scripts/*.js)
+if(unsigned_scripts OR NOT EXISTS ${bundle}/precompiled/Data/Scripts/SceneSettings.jsc)
+  message(FATAL_ERROR "${bundle}: the precompiled data carries the sources '${unsigned_scripts}' "
+                      "or lacks SceneSettings.jsc")
+endif()
+execute_process(
+  COMMAND ${PLAYER} -bundle ${bundle}/precompiled --frames 3 -virtual-time
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+foreach(line "JsEngineHost: waking with precompiled scripts" "SceneLamp: blinks every 0.25 s")
+  string(FIND "${out}${err}" "${line}" at)
+  if(NOT status STREQUAL "0" OR at LESS 0)
+    message(FATAL_ERROR "${bundle}: expected status 0 and '${line}', got '${status}':\n${out}\n${err}")
+  endif()
+endforeach()
+string(FIND "${out}${err}" "was refused" refused)
+if(NOT refused LESS 0)
+  message(FATAL_ERROR "${bundle}: a precompiled script was refused:\n${out}\n${err}")
+endif()
 
 # The crate through a flat-colour material: the frame shows the material's
 # colour on the crate and the default background at the corners.

@@ -234,6 +234,7 @@ std::string_view ScriptErrorPlace(const char* message)
     return text.substr(0, end + 1);
 }
 
+// The console's bound: the log callbacks get every message whatever it says.
 LogRepeatVerdict CheckRepeatBound(const LogMessageRecord& record)
 {
     // A fault that repeats says nothing new on the console after its first
@@ -279,13 +280,11 @@ void AttachLogStackTrace(LogMessageRecord& record)
         return;
     // Before the traces: a flood of one line costs no stack walk per line.
     const LogRepeatVerdict verdict = CheckRepeatBound(record);
-    if (verdict == LogRepeatVerdict::kHoldBack)
-        return;
     const bool toConsole = verdict == LogRepeatVerdict::kDeliver;
 
     record.stackTrace = "";
     record.consoleStackTrace = "";
-    if ((record.mode & kLogModeDontExtractStacktrace) == 0)
+    if ((record.mode & kLogModeDontExtractStacktrace) == 0 && verdict != LogRepeatVerdict::kDeliverUntraced)
     {
         int type = GetLogStackTraceType(GetLogTypeFromMode(record.mode));
         if (type == kStackTraceLogFull)
@@ -316,9 +315,7 @@ void DispatchLogMessage(const LogMessageRecord& record)
 {
     if (tDispatching)
         return;
-    const LogRepeatVerdict verdict = CheckRepeatBound(record);
-    if (verdict != LogRepeatVerdict::kHoldBack)
-        DeliverLogMessage(record, verdict == LogRepeatVerdict::kDeliver);
+    DeliverLogMessage(record, CheckRepeatBound(record) == LogRepeatVerdict::kDeliver);
 }
 
 bool LogRepeatAllowsKind(const char* kind, LogType logType)

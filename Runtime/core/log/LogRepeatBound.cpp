@@ -96,23 +96,28 @@ void SetLogRepeatClock(LogRepeatClock clock)
     gClock.store(clock, std::memory_order_relaxed);
 }
 
-bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport report)
-{
-    return LogRepeatCheck(message, logType, report, false) != LogRepeatVerdict::kHoldBack;
-}
-
 namespace
 {
+// What the bound does with one line: deliver it, deliver it to the log
+// callbacks alone (with or without its stack walk), or hold it back.
+enum class RepeatOutcome
+{
+    kDeliver,
+    kOffConsole,
+    kUntraced,
+    kHoldBack,
+};
+
 // The bound over the texts by key. With everyToCallbacks nothing is held
-// back from the log callbacks (past the first, the console only counts),
-// and the count line names the last text.
-LogRepeatVerdict CheckRepeat(std::string_view key, std::string_view message, int logType, LogRepeatReport report,
-                             bool onceOnConsole, bool everyToCallbacks)
+// back (past the window's first few a line goes to the log callbacks alone,
+// untraced), and the count line names the last text.
+RepeatOutcome CheckRepeat(std::string_view key, std::string_view message, int logType, LogRepeatReport report,
+                          bool onceOnConsole, bool everyToCallbacks)
 {
     const uint64_t hash = HashText(key);
     PendingReport pending[kReportsPerSweep + 1];
     int pendingCount = 0;
-    LogRepeatVerdict verdict = LogRepeatVerdict::kDeliver;
+    RepeatOutcome verdict = RepeatOutcome::kDeliver;
     {
         std::lock_guard<std::mutex> lock(gRepeatLock);
         const double now = Now();
@@ -182,7 +187,7 @@ LogRepeatVerdict CheckRepeat(std::string_view key, std::string_view message, int
                 KeepSample(*found, message);
             if (onceOnConsole && found->printed)
             {
-                verdict = LogRepeatVerdict::kDeliverOffConsole;
+                verdict = RepeatOutcome::kOffConsole;
                 ++found->heldBack;
                 found->heldInWindow = true;
             }
@@ -192,11 +197,11 @@ LogRepeatVerdict CheckRepeat(std::string_view key, std::string_view message, int
         {
             ++found->heldBack;
             found->heldInWindow = true;
-            verdict = LogRepeatVerdict::kHoldBack;
+            verdict = RepeatOutcome::kHoldBack;
             if (everyToCallbacks)
             {
                 KeepSample(*found, message);
-                verdict = LogRepeatVerdict::kDeliverOffConsole;
+                verdict = RepeatOutcome::kUntraced;
             }
         }
     }
@@ -204,17 +209,35 @@ LogRepeatVerdict CheckRepeat(std::string_view key, std::string_view message, int
         report(pending[i].sample, pending[i].logType, pending[i].heldBack);
     return verdict;
 }
+
+LogRepeatVerdict VerdictOf(RepeatOutcome outcome)
+{
+    switch (outcome)
+    {
+    case RepeatOutcome::kDeliver:
+        return LogRepeatVerdict::kDeliver;
+    case RepeatOutcome::kOffConsole:
+        return LogRepeatVerdict::kDeliverOffConsole;
+    default:
+        return LogRepeatVerdict::kDeliverUntraced;
+    }
+}
 } // namespace
+
+bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport report)
+{
+    return CheckRepeat(message, message, logType, report, false, false) != RepeatOutcome::kHoldBack;
+}
 
 LogRepeatVerdict LogRepeatCheck(std::string_view message, int logType, LogRepeatReport report, bool onceOnConsole)
 {
-    return CheckRepeat(message, message, logType, report, onceOnConsole, false);
+    return VerdictOf(CheckRepeat(message, message, logType, report, onceOnConsole, true));
 }
 
 LogRepeatVerdict LogRepeatCheckAtPlace(std::string_view place, std::string_view message, int logType,
                                        LogRepeatReport report)
 {
-    return CheckRepeat(place, message, logType, report, true, true);
+    return VerdictOf(CheckRepeat(place, message, logType, report, true, true));
 }
 
 void FlushLogRepeats(LogRepeatReport report)

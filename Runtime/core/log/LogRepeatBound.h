@@ -3,11 +3,12 @@
 #include <string_view>
 
 // The engine-wide bound on a line that repeats: of one text (per log type) at
-// most kLogRepeatShownPerWindow are delivered, with their traces, within a
+// most kLogRepeatShownPerWindow are shown, with their traces, within a
 // window of kLogRepeatWindowSeconds on the log clock; the rest are counted,
 // and once the window is over one line says how many were held back. Every
 // message the logging core delivers passes here, so a per-event warning
-// costs one look-up once its window is full. Any thread.
+// costs one look-up once its window is full; the logging core bounds only
+// its console so (ConsoleBounds.h). Any thread.
 constexpr int kLogRepeatShownPerWindow = 5;
 constexpr double kLogRepeatWindowSeconds = 1.0;
 // Texts followed at once; a new text while all are in an open window is

@@ -45,25 +45,46 @@ protected:
 
 const char kChannels[] = "Ran out of virtual channels. Sound will not be played.";
 
-TEST_F(LogRepeatBoundTest, FloodOfOneLineShowsTheFirstFewWithTracesThenACountPerSecond)
+// How many console lines hold text, and how many of them are counts.
+int ConsoleLinesWith(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::ConsoleLine& line : log.console)
+        if (line.text.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// The bound is the console's: a log callback receives every repeat, the
+// first few of a window with their stack walked and the rest without, while
+// the console shows the line once in its long form, then a count a second.
+TEST_F(LogRepeatBoundTest, FloodOfOneLineReachesTheCallbacksWholeAndTheConsoleOnceThenACountPerSecond)
 {
     for (int i = 0; i < 10000; ++i)
         WarningString(kChannels, 42);
-    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeWarning));
+    EXPECT_EQ(10000, log.CountMessages(kChannels, kLogTypeWarning));
     EXPECT_EQ(kLogRepeatShownPerWindow, gTraces);
+    ASSERT_EQ(10000u, log.messages.size());
     for (int i = 0; i < kLogRepeatShownPerWindow; ++i)
         EXPECT_EQ("at Script.Play()", log.messages[i].stackTrace);
+    EXPECT_EQ("", log.messages[kLogRepeatShownPerWindow].stackTrace);
+    EXPECT_EQ("", log.messages.back().stackTrace);
+    ASSERT_EQ(1u, log.console.size());
+    EXPECT_EQ(std::string(kChannels) + "\nat Script.Play() \n(Filename:  Line: 0)\n\n", log.console[0].text);
 
-    // Within the window nothing more; once it is over the count comes first,
-    // then the line starts a new window.
+    // Within the window the console says nothing more; once it is over the
+    // count comes, and the line starts a new window.
     gNow += 0.5;
     WarningString(kChannels, 42);
-    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeWarning));
+    EXPECT_EQ(10001, log.CountMessages(kChannels, kLogTypeWarning));
+    EXPECT_EQ(1, ConsoleLinesWith(log, kChannels));
     gNow += 0.5;
     WarningString(kChannels, 42);
     ASSERT_EQ(1, log.CountMessages("repeated 10000 more times", kLogTypeWarning));
-    EXPECT_EQ(kLogRepeatShownPerWindow + 2, log.CountMessages(kChannels, kLogTypeWarning));
+    EXPECT_EQ(10003, log.CountMessages(kChannels, kLogTypeWarning));
     EXPECT_EQ(kLogRepeatShownPerWindow + 1, gTraces);
+    // The flood goes on: its new window's first line is counted, not printed.
+    EXPECT_EQ(2, ConsoleLinesWith(log, kChannels));
     EXPECT_NE(std::string::npos,
               log.ConsoleText().find(std::string("This line was repeated 10000 more times within 1 s: ") + kChannels));
 }
@@ -76,9 +97,11 @@ TEST_F(LogRepeatBoundTest, FloodThatStopsIsCountedOnAnyLaterLineAndTextsAreBound
         ErrorString(kChannels);
         LogString(("frame " + std::to_string(i)).c_str());
     }
-    // Each text and log type has its own window; different texts pass.
-    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeWarning));
-    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeError));
+    // Each text and log type has its own window on the console; different
+    // texts pass, and the log callbacks get them all.
+    EXPECT_EQ(2, ConsoleLinesWith(log, kChannels));
+    EXPECT_EQ(20, log.CountMessages(kChannels, kLogTypeWarning));
+    EXPECT_EQ(20, log.CountMessages(kChannels, kLogTypeError));
     EXPECT_EQ(20, log.CountMessages("frame ", kLogTypeLog));
 
     gNow += 2.0;
@@ -89,16 +112,6 @@ TEST_F(LogRepeatBoundTest, FloodThatStopsIsCountedOnAnyLaterLineAndTextsAreBound
     LogString("another line");
     EXPECT_EQ(2, log.CountMessages("repeated 19 more times", kLogTypeWarning) +
                      log.CountMessages("repeated 19 more times", kLogTypeError));
-}
-
-// How many console lines hold text, and how many of them are counts.
-int ConsoleLinesWith(const LogCapture& log, const std::string& text)
-{
-    int count = 0;
-    for (const LogCapture::ConsoleLine& line : log.console)
-        if (line.text.find(text) != std::string::npos)
-            ++count;
-    return count;
 }
 
 TEST_F(LogRepeatBoundTest, AFaultThatKeepsComingPrintsOnceWithItsTraceThenItsCountEachSecond)
@@ -117,8 +130,8 @@ TEST_F(LogRepeatBoundTest, AFaultThatKeepsComingPrintsOnceWithItsTraceThenItsCou
     EXPECT_EQ(1, ConsoleLinesWith(log, "This line was repeated 32 more times"));
     FlushLogMessageRepeats();
     EXPECT_EQ(2, ConsoleLinesWith(log, "This line was repeated 32 more times"));
-    // The log callbacks keep the first few of each second.
-    EXPECT_EQ(3 * kLogRepeatShownPerWindow, log.CountMessages(kChannels, kLogTypeError) - 3);
+    // The log callbacks get every one (and the three counts).
+    EXPECT_EQ(96, log.CountMessages(kChannels, kLogTypeError) - 3);
 
     // After a quiet second the fault is news again; the game's own lines
     // keep a few each second.
@@ -128,6 +141,7 @@ TEST_F(LogRepeatBoundTest, AFaultThatKeepsComingPrintsOnceWithItsTraceThenItsCou
     for (int i = 0; i < 10; ++i)
         LogString("the lamp turns");
     EXPECT_EQ(kLogRepeatShownPerWindow, ConsoleLinesWith(log, "the lamp turns"));
+    EXPECT_EQ(10, log.CountMessages("the lamp turns", kLogTypeLog));
 }
 
 // A script's error as the scripting layer logs it.
@@ -223,11 +237,16 @@ TEST_F(LogRepeatBoundTest, DirectDispatchIsBoundAndFlushTellsWhatIsHeldBack)
     LogMessageRecord record = {"managed exception", "trace", "trace", 0, "", 0, 0x20100, 0, 0, nullptr};
     for (int i = 0; i < 50; ++i)
         DispatchLogMessage(record);
-    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("managed exception", kLogTypeException));
+    // The log callbacks get each with the traces it came with; the console
+    // prints it once.
+    EXPECT_EQ(50, log.CountMessages("managed exception", kLogTypeException));
+    EXPECT_EQ("trace", log.messages.back().stackTrace);
+    EXPECT_EQ(1, ConsoleLinesWith(log, "managed exception"));
     FlushLogMessageRepeats();
     EXPECT_EQ(1, log.CountMessages("repeated 49 more times within 1 s: managed exception", kLogTypeException));
     // After the flush the text starts afresh.
     DispatchLogMessage(record);
-    EXPECT_EQ(kLogRepeatShownPerWindow + 2, log.CountMessages("managed exception", kLogTypeException));
+    EXPECT_EQ(52, log.CountMessages("managed exception", kLogTypeException));
+    EXPECT_EQ(3, ConsoleLinesWith(log, "managed exception"));
 }
 } // namespace

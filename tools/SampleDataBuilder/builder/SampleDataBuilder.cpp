@@ -408,6 +408,19 @@ bool WriteScriptsFolder(const SampleProject& project, const SampleDataFiles& fil
     // scripts (a project without start-up scripts has no such host).
     if (project.startupScripts.empty())
         return true;
+    // Precompiled scripts run only as the build signed them, so the settings
+    // come precompiled with the others: a source here would be the one
+    // script of the folder that runs unsigned.
+    if (files.precompiledScripts)
+    {
+        const std::string name = std::string(kSampleSceneSettingsScript) + ".jsc";
+        if (fs::is_regular_file(target / name, ec))
+            return true;
+        error = "the precompiled scripts lack the scene's settings: give --script <folder>/" + name +
+                ", made by dazaz-jsprecompile from the Scripts/" + kSampleSceneSettingsScript +
+                ".js the data builder writes with the scripts as sources";
+        return false;
+    }
     const fs::path settings = target / (std::string(kSampleSceneSettingsScript) + ".js");
     std::ofstream out(settings, std::ios::binary | std::ios::trunc);
     if (!(out << SampleSceneSettingsScript(project.level0)) || !out.flush())
@@ -1538,6 +1551,10 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     if (ok)
         for (const std::string& name : packed)
             fs::remove(fs::path(dataFolder) / name, ec);
+    // Precompiled scripts bring the scene's settings as a form: the source an
+    // earlier build wrote would run unsigned beside them.
+    if (ok && files.precompiledScripts)
+        fs::remove(fs::path(dataFolder) / "Scripts" / (std::string(kSampleSceneSettingsScript) + ".js"), ec);
     if (ok)
         ok = sample_data_builder::MoveFilesInto(staging, dataFolder, error);
     fs::remove_all(staging, ec);

@@ -72,7 +72,8 @@
 //   set.<name>=<value> a setting of the line's script object (a script-class
 //                    line only), written into the generated script
 //                    "Scripts/SceneSettings.js" by object name
-//                    (SampleSceneSettings.h)
+//                    (SampleSceneSettings.h; with precompiled scripts it
+//                    comes precompiled among the extra scripts instead)
 //   collider=Box     a box collider: the unit box, or boxSize=x,y,z and
 //                    boxCenter=x,y,z in the object's own space
 //   rigidbody=<mass> a rigid body of that mass (kilograms) under gravity
@@ -248,7 +249,8 @@ struct SampleDataFiles
     // (LZ4 chunks) and removes the loose copies.
     bool archive = false;
     // The script host runs precompiled scripts: the project's ".js" files are
-    // left out and the precompiled ones come with extraScripts.
+    // left out and the precompiled ones come with extraScripts, the scene's
+    // settings ("SceneSettings.jsc") among them.
     bool precompiledScripts = false;
     // Further files for "Scripts" (the generated script glue, precompiled
     // scripts).

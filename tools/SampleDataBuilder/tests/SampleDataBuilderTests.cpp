@@ -644,13 +644,33 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
 
 // A project with start-up scripts gets a script host in its first scene and
 // a "Scripts" folder: the project's script files, as sources or (precompiled)
-// without them, plus the extra files.
+// without them, plus the extra files. With precompiled scripts the scene's
+// settings come precompiled among the extra files too: the folder holds no
+// source, and without that form the build is refused.
 TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
 {
     const TempFolder temp("dazaz-sample-scripts");
     const std::string folder = temp.path();
     const std::string extra = folder + "/extra.jsc";
     std::ofstream(extra) << "encoded";
+    const std::string settingsForm = folder + "/SceneSettings.jsc";
+    std::ofstream(settingsForm) << "encoded";
+    {
+        SampleProject project;
+        std::string error;
+        ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+        for (SampleSceneNode& node : project.level0)
+            node.hasPathGrid = node.pathSeeker = node.hasPathAgent = false;
+        SampleDataFiles files;
+        files.precompiledScripts = true;
+        files.extraScripts = {extra};
+        EXPECT_FALSE(WriteSampleData(project, folder + "/Unsettled", error, files));
+        EXPECT_EQ("the precompiled scripts lack the scene's settings: give --script <folder>/SceneSettings.jsc, made "
+                  "by dazaz-jsprecompile from the Scripts/SceneSettings.js the data builder writes with the scripts "
+                  "as sources",
+                  error);
+        EXPECT_FALSE(std::filesystem::exists(folder + "/Unsettled/Scripts/SceneSettings.js"));
+    }
     for (bool precompiled : {false, true})
     {
         SampleProject project;
@@ -663,13 +683,18 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         SampleDataFiles files;
         files.precompiledScripts = precompiled;
         files.extraScripts = {extra};
+        if (precompiled)
+            files.extraScripts.push_back(settingsForm);
         const std::string data = folder + (precompiled ? "/Precompiled" : "/Sources");
+        // A source an earlier build of the folder wrote does not stay.
+        std::filesystem::create_directories(data + "/Scripts");
+        std::ofstream(data + "/Scripts/SceneSettings.js") << "var sceneSettings = {};\n";
         ASSERT_TRUE(WriteSampleData(project, data, error, files)) << error;
         EXPECT_EQ(!precompiled, std::filesystem::exists(data + "/Scripts/main.js"));
         EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/ExcludedTypes.json"));
         EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/extra.jsc"));
-        // The scene's settings ride along as a source on both roads.
-        EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/SceneSettings.js"));
+        EXPECT_EQ(!precompiled, std::filesystem::exists(data + "/Scripts/SceneSettings.js"));
+        EXPECT_EQ(precompiled, std::filesystem::exists(data + "/Scripts/SceneSettings.jsc"));
         std::ifstream level0(data + "/level0", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         EXPECT_NE(std::string::npos, bytes.find("JsEngineHost"));
