@@ -122,10 +122,12 @@ KitSampleData::~KitSampleData()
 // are scaled as libsndfile scales them (integers over 2^(bits-1), unsigned
 // 8-bit around 128, floats as stored), so a sound decodes to the same
 // frames either way. Anything else (other encodings, extensible headers, a
-// cut or odd file) returns false and goes to libsndfile.
+// RIFF length other than the file's, an empty, cut or odd file) returns
+// false and goes to libsndfile, whose ways with such files stay as they are.
 static bool KitDecodePlainWav(const uint8_t* bytes, size_t size, KitDecodedAudio& out, FMOD_RESULT& result)
 {
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0 ||
+        KitReadU32(bytes + 4) != size - 8)
         return false;
     int tag = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
@@ -154,7 +156,7 @@ static bool KitDecodePlainWav(const uint8_t* bytes, size_t size, KitDecodedAudio
         }
         else if (std::memcmp(bytes + at, "data", 4) == 0)
         {
-            if (tag == 0)
+            if (tag == 0 || length == 0)
                 return false;
             data = body;
             dataBytes = static_cast<size_t>(length);

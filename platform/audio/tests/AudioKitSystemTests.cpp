@@ -633,6 +633,48 @@ TEST(AudioKitDecoding, WavFilesDecodeAsLibsndfileReadsThem)
             }
 }
 
+// Lengths that disagree with the file decode as libsndfile decodes them.
+TEST(AudioKitDecoding, WavLengthsOtherThanTheFilesDecodeAsLibsndfileReadsThem)
+{
+    const std::vector<uint8_t> wav = Encode(Sine(500.0, 8000, 0.01), 2, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(0, std::memcmp(wav.data() + 36, "data", 4));
+    const uint32_t riff = uint32_t(wav.size() - 8), data = uint32_t(wav.size() - 44);
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"RIFF length short of the file", 4, riff - 40},
+        {"RIFF length past the file", 4, riff + 40},
+        {"empty data chunk", 40, 0},
+        {"data chunk of part of the bytes", 40, data / 2},
+        {"data chunk of an odd length", 40, data - 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> changed = wav;
+        for (int i = 0; i < 4; ++i)
+            changed[c.at + size_t(i)] = uint8_t(c.value >> (8 * i));
+        const SndfileRead reference = ReadWithSndfile(changed);
+        KitDecodedAudio out;
+        const FMOD_RESULT result = KitDecode(FMOD_SOUND_TYPE_WAV, changed.data(), changed.size(), out);
+        ASSERT_EQ(reference.channels != 0, result == FMOD_OK) << FMOD_ErrorString(result);
+        if (result != FMOD_OK)
+            continue;
+        ASSERT_EQ(reference.frames.size() / 2, size_t(out.frameCount));
+        if (!reference.frames.empty())
+        {
+            ASSERT_NE(nullptr, out.sampleData.Get());
+            EXPECT_EQ(
+                0, std::memcmp(reference.frames.data(), out.sampleData.Get(), reference.frames.size() * sizeof(float)));
+        }
+    }
+}
+
 // Damaged headers: what libsndfile refuses is refused, and so is what is
 // past the kit's own limits; a header the kit does not read itself still
 // reaches libsndfile.
