@@ -416,6 +416,9 @@ public:
 private:
     std::string m_Path;
     void* m_File = nullptr;
+    int m_SampleRate = 0;
+    int m_Channels = 0;
+    uint64_t m_Frames = 0;
 };
 
 namespace FMOD

@@ -115,8 +115,121 @@ KitSampleData::~KitSampleData()
     KitFree(m_Data, FMOD_MEMORY_SAMPLEDATA);
 }
 
+// Plain RIFF WAVE (integer PCM of 8 to 32 bits, or 32-bit float, with a
+// plain format chunk before a whole data chunk) is read here: loading
+// libsndfile for it would map its encoders too (Vorbis, FLAC, Opus, MP3),
+// whose relocated tables stay dirty for the process's life. The samples
+// are scaled as libsndfile scales them (integers over 2^(bits-1), unsigned
+// 8-bit around 128, floats as stored), so a sound decodes to the same
+// frames either way. Anything else (other encodings, extensible headers, a
+// RIFF length other than the file's, an empty, cut or odd file) returns
+// false and goes to libsndfile, whose ways with such files stay as they are.
+static bool KitDecodePlainWav(const uint8_t* bytes, size_t size, KitDecodedAudio& out, FMOD_RESULT& result)
+{
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0 ||
+        KitReadU32(bytes + 4) != size - 8)
+        return false;
+    int tag = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    const uint8_t* data = nullptr;
+    size_t dataBytes = 0;
+    for (size_t at = 12; data == nullptr;)
+    {
+        if (size - at < 8)
+            return false;
+        const uint64_t length = KitReadU32(bytes + at + 4);
+        if (length > size - at - 8)
+            return false;
+        const uint8_t* body = bytes + at + 8;
+        if (std::memcmp(bytes + at, "fmt ", 4) == 0)
+        {
+            if (tag != 0 || (length != 16 && length != 18) || (length == 18 && (body[16] | body[17]) != 0))
+                return false;
+            tag = body[0] | body[1] << 8;
+            channels = body[2] | body[3] << 8;
+            rate = KitReadU32(body + 4);
+            const int blockAlign = body[12] | body[13] << 8;
+            bits = body[14] | body[15] << 8;
+            const bool integer = tag == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            if (!(integer || (tag == 3 && bits == 32)) || channels < 1 || blockAlign != channels * (bits / 8))
+                return false;
+        }
+        else if (std::memcmp(bytes + at, "data", 4) == 0)
+        {
+            if (tag == 0 || length == 0)
+                return false;
+            data = body;
+            dataBytes = static_cast<size_t>(length);
+        }
+        at += 8 + static_cast<size_t>(length) + (length & 1);
+        if (at > size && data == nullptr)
+            return false;
+    }
+    if (channels > kKitMaxInputChannels || rate < 1 || rate > uint32_t(kKitMaxRate))
+    {
+        result = FMOD_ERR_FORMAT;
+        return true;
+    }
+    const size_t width = size_t(bits / 8), frames = dataBytes / (width * size_t(channels));
+    if (uint64_t(frames) * uint64_t(channels) > kKitMaxDecodedSamples)
+    {
+        result = FMOD_ERR_FORMAT;
+        return true;
+    }
+    out.channels = channels;
+    out.sampleRate = int(rate);
+    out.sampleData = KitSampleData((frames + 1) * size_t(channels));
+    float* to = out.sampleData.Get();
+    if (to == nullptr)
+    {
+        result = FMOD_ERR_MEMORY;
+        return true;
+    }
+    const size_t samples = frames * size_t(channels);
+    const uint8_t* from = data;
+    switch (bits)
+    {
+    case 8:
+        for (size_t i = 0; i < samples; ++i)
+            to[i] = float(int(from[i]) - 128) * (1.0f / 128.0f);
+        out.format = FMOD_SOUND_FORMAT_PCM8;
+        break;
+    case 16:
+        for (size_t i = 0; i < samples; ++i, from += 2)
+            to[i] = float(int16_t(uint16_t(from[0] | from[1] << 8))) * (1.0f / 32768.0f);
+        out.format = FMOD_SOUND_FORMAT_PCM16;
+        break;
+    case 24:
+        for (size_t i = 0; i < samples; ++i, from += 3)
+            to[i] = float(int32_t(uint32_t(from[0]) << 8 | uint32_t(from[1]) << 16 | uint32_t(from[2]) << 24)) *
+                    (1.0f / 2147483648.0f);
+        out.format = FMOD_SOUND_FORMAT_PCM24;
+        break;
+    default:
+        if (tag == 3)
+        {
+            std::memcpy(to, from, samples * sizeof(float));
+            out.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+        }
+        else
+        {
+            for (size_t i = 0; i < samples; ++i, from += 4)
+                to[i] = float(int32_t(KitReadU32(from))) * (1.0f / 2147483648.0f);
+            out.format = FMOD_SOUND_FORMAT_PCM32;
+        }
+        break;
+    }
+    out.bits = bits;
+    out.frameCount = static_cast<unsigned int>(frames);
+    result = FMOD_OK;
+    return true;
+}
+
 static FMOD_RESULT KitDecodeSndfile(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
+    FMOD_RESULT plain = FMOD_OK;
+    if (KitDecodePlainWav(bytes, size, out, plain))
+        return plain;
     const auto* sf = KitSndfile();
     if (sf == nullptr)
         return FMOD_ERR_UNSUPPORTED;

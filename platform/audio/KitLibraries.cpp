@@ -28,11 +28,8 @@ const KitSndfileLibrary* KitSndfile()
                                        [](RuntimeLibrary& l, KitSndfileLibrary& f)
                                        {
                                            l.Resolve(f.openVirtual, "sf_open_virtual");
-                                           l.Resolve(f.open, "sf_open");
                                            l.Resolve(f.readfFloat, "sf_readf_float");
-                                           l.Resolve(f.writefFloat, "sf_writef_float");
                                            l.Resolve(f.close, "sf_close");
-                                           l.Resolve(f.command, "sf_command");
                                        });
 }
 

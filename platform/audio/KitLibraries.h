@@ -1,9 +1,9 @@
 #pragma once
 
 // The decoding libraries, loaded the first time a sound of their format is
-// decoded (or a WAV file written), not at program start: each library linked
-// into the player, and every library it needs, is mapped and relocated before
-// main, and most scenes start without decoding a sound. The functions are the
+// decoded, not at program start: each library linked into the player, and
+// every library it needs, is mapped and relocated before main, and most
+// scenes start without decoding a sound. The functions are the
 // libraries' own, so decoding is exactly as when linked. A library that cannot
 // be loaded is reported once on standard error and its format fails to decode.
 
@@ -16,11 +16,8 @@
 struct KitSndfileLibrary
 {
     decltype(&sf_open_virtual) openVirtual = nullptr;
-    decltype(&sf_open) open = nullptr;
     decltype(&sf_readf_float) readfFloat = nullptr;
-    decltype(&sf_writef_float) writefFloat = nullptr;
     decltype(&sf_close) close = nullptr;
-    decltype(&sf_command) command = nullptr;
 };
 
 struct KitVorbisfileLibrary

@@ -521,3 +521,237 @@ TEST(AudioKitDecoding, TrackerModulesRenderAsStereoAtTheOutputRate)
     EXPECT_GT(Peak(kit.Mix(8)), 0.01f);
 }
 } // namespace audio_kit_system_tests
+
+namespace audio_kit_system_tests
+{
+using namespace kit_test;
+
+namespace
+{
+// What libsndfile itself reads from a file in memory: the reference the
+// kit's own WAV reading must match frame for frame.
+struct SndfileRead
+{
+    std::vector<float> frames;
+    int channels = 0;
+    int rate = 0;
+    int subformat = 0;
+};
+
+SndfileRead ReadWithSndfile(const std::vector<uint8_t>& bytes)
+{
+    MemoryFile file;
+    file.bytes = bytes;
+    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+    SF_INFO info{};
+    SndfileRead read;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (sf == nullptr)
+        return read;
+    read.frames.resize(size_t(info.frames) * size_t(info.channels));
+    read.frames.resize(size_t(sf_readf_float(sf, read.frames.data(), info.frames)) * size_t(info.channels));
+    read.channels = info.channels;
+    read.rate = info.samplerate;
+    read.subformat = info.format & SF_FORMAT_SUBMASK;
+    sf_close(sf);
+    return read;
+}
+
+// A chunk of odd length (with its pad byte) put between the format and the
+// data chunks of a 44-byte-header file.
+std::vector<uint8_t> WithOddChunkBeforeData(std::vector<uint8_t> wav)
+{
+    const uint8_t chunk[] = {'j', 'u', 'n', 'k', 3, 0, 0, 0, 1, 2, 3, 0};
+    wav.insert(wav.begin() + 36, std::begin(chunk), std::end(chunk));
+    const uint32_t riff = uint32_t(wav.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        wav[4 + i] = uint8_t(riff >> (8 * i));
+    return wav;
+}
+} // namespace
+
+// Every WAV encoding decodes to the frames libsndfile reads from it, bit for
+// bit, with the sample format it reports: the plain ones the kit reads
+// itself (integers of 8 to 32 bits, 32-bit float, with other chunks before
+// the data) and those it leaves to libsndfile (extensible headers, ADPCM,
+// 64-bit float).
+TEST(AudioKitDecoding, WavFilesDecodeAsLibsndfileReadsThem)
+{
+    std::vector<float> stereo = Sine(1000.0, 22050, 0.05, 0.9f);
+    const std::vector<float> right = Sine(250.0, 22050, 0.05, -1.0f);
+    stereo.resize(right.size() * 2);
+    for (size_t i = right.size(); i-- > 0;)
+    {
+        stereo[2 * i + 1] = right[i];
+        stereo[2 * i] = stereo[i];
+    }
+    // Full scale both ways, and past it, where the integer encodings clip.
+    const std::vector<float> mono = {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 1.5f, -2.0f, 1e-6f, 0.999f};
+    struct Case
+    {
+        const char* name;
+        int format;
+        int kitFormat;
+        int bits;
+    };
+    const Case cases[] = {
+        {"8-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, FMOD_SOUND_FORMAT_PCM8, 8},
+        {"16-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_16, FMOD_SOUND_FORMAT_PCM16, 16},
+        {"24-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_24, FMOD_SOUND_FORMAT_PCM24, 24},
+        {"32-bit", SF_FORMAT_WAV | SF_FORMAT_PCM_32, FMOD_SOUND_FORMAT_PCM32, 32},
+        {"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, FMOD_SOUND_FORMAT_PCMFLOAT, 32},
+        {"extensible 16-bit", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, FMOD_SOUND_FORMAT_PCM16, 16},
+        {"double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, FMOD_SOUND_FORMAT_PCMFLOAT, 32},
+        {"IMA ADPCM", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, FMOD_SOUND_FORMAT_PCMFLOAT, 32},
+    };
+    for (const Case& c : cases)
+        for (int channels : {1, 2})
+            for (bool oddChunk : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.name) + (channels == 1 ? " mono" : " stereo") +
+                             (oddChunk ? ", odd chunk before the data" : ""));
+                std::vector<uint8_t> wav = Encode(channels == 1 ? mono : stereo, channels, 22050, c.format);
+                ASSERT_FALSE(wav.empty());
+                const bool plainHeader = wav.size() > 44 && std::memcmp(wav.data() + 36, "data", 4) == 0;
+                if (oddChunk && !plainHeader)
+                    continue;
+                if (oddChunk)
+                    wav = WithOddChunkBeforeData(wav);
+                const SndfileRead reference = ReadWithSndfile(wav);
+                ASSERT_FALSE(reference.frames.empty());
+                KitDecodedAudio out;
+                ASSERT_EQ(FMOD_OK, KitDecode(FMOD_SOUND_TYPE_WAV, wav.data(), wav.size(), out));
+                EXPECT_EQ(reference.channels, out.channels);
+                EXPECT_EQ(22050, out.sampleRate);
+                EXPECT_EQ(c.kitFormat, out.format);
+                EXPECT_EQ(c.bits, out.bits);
+                EXPECT_FALSE(out.dataIsShort);
+                ASSERT_EQ(reference.frames.size() / size_t(channels), size_t(out.frameCount));
+                ASSERT_NE(nullptr, out.sampleData.Get());
+                EXPECT_EQ(0, std::memcmp(reference.frames.data(), out.sampleData.Get(),
+                                         reference.frames.size() * sizeof(float)));
+            }
+}
+
+// Lengths that disagree with the file decode as libsndfile decodes them.
+TEST(AudioKitDecoding, WavLengthsOtherThanTheFilesDecodeAsLibsndfileReadsThem)
+{
+    const std::vector<uint8_t> wav = Encode(Sine(500.0, 8000, 0.01), 2, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(0, std::memcmp(wav.data() + 36, "data", 4));
+    const uint32_t riff = uint32_t(wav.size() - 8), data = uint32_t(wav.size() - 44);
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"RIFF length short of the file", 4, riff - 40},
+        {"RIFF length past the file", 4, riff + 40},
+        {"empty data chunk", 40, 0},
+        {"data chunk of part of the bytes", 40, data / 2},
+        {"data chunk of an odd length", 40, data - 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> changed = wav;
+        for (int i = 0; i < 4; ++i)
+            changed[c.at + size_t(i)] = uint8_t(c.value >> (8 * i));
+        const SndfileRead reference = ReadWithSndfile(changed);
+        KitDecodedAudio out;
+        const FMOD_RESULT result = KitDecode(FMOD_SOUND_TYPE_WAV, changed.data(), changed.size(), out);
+        ASSERT_EQ(reference.channels != 0, result == FMOD_OK) << FMOD_ErrorString(result);
+        if (result != FMOD_OK)
+            continue;
+        ASSERT_EQ(reference.frames.size() / 2, size_t(out.frameCount));
+        if (!reference.frames.empty())
+        {
+            ASSERT_NE(nullptr, out.sampleData.Get());
+            EXPECT_EQ(
+                0, std::memcmp(reference.frames.data(), out.sampleData.Get(), reference.frames.size() * sizeof(float)));
+        }
+    }
+}
+
+// Damaged headers: what libsndfile refuses is refused, and so is what is
+// past the kit's own limits; a header the kit does not read itself still
+// reaches libsndfile.
+TEST(AudioKitDecoding, DamagedWavHeadersAreRefused)
+{
+    const std::vector<uint8_t> wav = Encode(Sine(500.0, 8000, 0.01), 1, 8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    ASSERT_GT(wav.size(), 44u);
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        std::vector<uint8_t> bytes;
+        bool pastKitLimits;
+    };
+    const Case cases[] = {
+        {"no channels", 22, {0, 0}, false},
+        {"nine channels", 22, {9, 0}, true},
+        {"nine channels in whole frames", 22, {9, 0, 0x40, 0x1f, 0, 0, 0x80, 0x8c, 0x02, 0, 18, 0}, true},
+        {"no sample rate", 24, {0, 0, 0, 0}, false},
+        {"a rate past the kit's", 24, {0x01, 0xee, 0x02, 0}, true},
+        {"format chunk longer than the file", 16, {0xff, 0xff, 0xff, 0x7f}, false},
+        {"unknown encoding", 20, {0x34, 0x12}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> damaged = wav;
+        std::copy(c.bytes.begin(), c.bytes.end(), damaged.begin() + std::ptrdiff_t(c.at));
+        const bool sndfileReads = !ReadWithSndfile(damaged).frames.empty();
+        KitDecodedAudio out;
+        const FMOD_RESULT result = KitDecode(FMOD_SOUND_TYPE_WAV, damaged.data(), damaged.size(), out);
+        EXPECT_EQ(sndfileReads && !c.pastKitLimits, result == FMOD_OK) << FMOD_ErrorString(result);
+        if (c.pastKitLimits)
+        {
+            EXPECT_TRUE(sndfileReads);
+        }
+    }
+}
+
+// The WAV sink writes the same bytes libsndfile writes for the same frames
+// (32-bit float, no peak chunk), whatever the blocks it is given.
+TEST(AudioKitSinks, WavSinkWritesTheBytesLibsndfileWrites)
+{
+    TempFolder folder;
+    for (int channels : {1, 2, 3, 8})
+        for (int rate : {8000, 48000})
+        {
+            SCOPED_TRACE(std::to_string(channels) + " channels at " + std::to_string(rate));
+            std::vector<float> frames = Sine(300.0, rate, 0.03, 1.2f);
+            frames.resize(frames.size() / size_t(channels) * size_t(channels));
+            const std::string ours = folder.path() + "/ours.wav", theirs = folder.path() + "/theirs.wav";
+            {
+                KitWavFileSink sink(ours);
+                ASSERT_TRUE(sink.Open(rate, channels));
+                const unsigned int total = unsigned(frames.size()) / unsigned(channels);
+                for (unsigned int at = 0, block = 1; at < total; at += block, block = block * 3 + 1)
+                    sink.Write(frames.data() + size_t(at) * size_t(channels), std::min(block, total - at), channels);
+            }
+            SF_INFO info{};
+            info.samplerate = rate;
+            info.channels = channels;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+            SNDFILE* sf = sf_open(theirs.c_str(), SFM_WRITE, &info);
+            ASSERT_NE(nullptr, sf);
+            sf_command(sf, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+            sf_writef_float(sf, frames.data(), sf_count_t(frames.size() / size_t(channels)));
+            sf_close(sf);
+            std::ifstream a(ours, std::ios::binary), b(theirs, std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+            const std::string expected((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(expected.size(), written.size());
+            EXPECT_TRUE(expected == written);
+        }
+    // A sink that cannot make its file says so and writes nothing.
+    KitWavFileSink nowhere(folder.path() + "/no such folder/mix.wav");
+    EXPECT_FALSE(nowhere.Open(48000, 2));
+    nowhere.Write(nullptr, 0, 2);
+    nowhere.Close();
+}
+} // namespace audio_kit_system_tests
