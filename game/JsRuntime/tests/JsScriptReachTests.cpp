@@ -379,20 +379,22 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var closure = index.DependencyClosure('ui/hero'); var direct = index.DirectDependencies('ui/hero');"
          " index.ReportCycles(); var bytes = index.ToBytes(true); var back = BundleIndex.Read(bytes, true);"
          " BundleIndex.Write(index, folder + '/index.zbin', true); var diff = new BundleIndexDiff();"
-         " diff.oldRevision = 1; diff.newRevision = 2;",
+         " diff.oldRevision = 1; diff.newRevision = 2; var empty = index.entries.Count;"
+         " index.entries.set_Item('ui/hero', entry); var listed = index.GetEntry('ui/hero');",
          "none == null && closure.Count === 0 && direct == null && back.revision === 7 && at.length === 6"
          " && at[5] === '/f/ui/hero' && entry.dependencies.Count === 0 && entry.preload && entry.size === 9"
          " && index.IndexFileName() === BundleIndex.IndexFileNameOf(7)"
          " && index.CompressedIndexFileName() === BundleIndex.CompressedIndexFileNameOf(7)"
          " && BundleIndex.CategoryOfName('plain') === 0 && diff.PatchName() === BundleIndexDiff.PatchNameOf(1, 2)"
-         " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2"},
+         " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2 && empty === 0"
+         " && listed === entry && back.entries.Count === 0"},
         {"VersionInfo",
          "var version = VersionInfo.FromJson('{\"versionNumber\": 4}'); var json = version.ToJson();"
          " var file = VersionInfo.FileNameOf(4);",
          "version.versionNumber === 4 && json.indexOf('4') >= 0 && file.indexOf('4') >= 0 && version.mandatory"
          " && typeof version.minimumBuild === 'number' && typeof version.packageRevision === 'number'"
          " && typeof version.indexRevision === 'number' && version.storeAddress == null"
-         " && typeof version.listedBuilds === 'string'"},
+         " && typeof version.listedBuilds === 'string' && version.extraRef == null"},
         {"StoragePaths",
          "var roots = [StoragePaths.RootFolder(), StoragePaths.PersistentRoot(), StoragePaths.PackageFolder(),"
          " StoragePaths.StagingFolder(), StoragePaths.DownloadFolder(), StoragePaths.InPackageBundleFolder(),"
@@ -442,6 +444,24 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "var d = new System.Collections.Generic.Dictionary$2('System.String', 'System.String'); d.set_Item('one', "
          "'1');",
          "d.Count === 1 && d.ContainsKey('one') && d.get_Item('one') === '1'"},
+        {"SkeletonDataAsset",
+         "var S = SkeletalAnimation; var one = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, 0.5);"
+         " var many = S.SkeletonDataAsset.CreateRuntimeInstance(null, [], false, 1);"
+         " var path = S.AttachmentNameAttribute.GetHierarchy('default//hand/sword');"
+         " var noName = S.AttachmentNameAttribute.GetAttachment('default/hand', one);"
+         " var noData = S.AttachmentNameAttribute.GetAttachment('default/hand', null);"
+         " var noSkeleton = 'none'; try { S.AttachmentNameAttribute.GetAttachment('a/b/c', many); }"
+         " catch (x) { noSkeleton = String(x); }"
+         " var onePiece = 'none'; try { S.AttachmentNameAttribute.GetHierarchy('alone'); }"
+         " catch (x) { onePiece = String(x); }"
+         " var renderer = ScriptComponentApi.AddComponent(go, 'SkeletalAnimation.SkeletonRenderer');"
+         " var bone = S.BoneNameAttribute.GetBone('root', renderer);"
+         " var boneData = 'none'; try { S.BoneNameAttribute.GetBoneData('root', one); }"
+         " catch (x) { boneData = String(x); }",
+         "one != null && many != null && one !== many && path.skin === 'default' && path.slot === 'hand'"
+         " && path.name === 'sword' && noName == null && noData == null && /NullReference/.test(noSkeleton)"
+         " && onePiece.indexOf('alone') >= 0 && renderer != null && bone == null"
+         " && /NullReference/.test(boneData)"},
         {"ProceduralMaterial",
          "var pm = new DazazEngine.ProceduralMaterial(); var pt = new DazazEngine.ProceduralTexture();",
          "typeof pm.HasProceduralProperty === 'function' && typeof pt.GetProceduralOutputType === 'function'"},
