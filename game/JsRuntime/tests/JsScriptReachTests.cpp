@@ -462,6 +462,25 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " && path.name === 'sword' && noName == null && noData == null && /NullReference/.test(noSkeleton)"
          " && onePiece.indexOf('alone') >= 0 && renderer != null && bone == null"
          " && /NullReference/.test(boneData)"},
+        {"ReleaseIdlePrefabPools",
+         "var pool = SpawnPools.Global.Create('ReachPool'); made.push(pool.gameObject);"
+         " var prefab = new DazazEngine.GameObject('reach prefab'); made.push(prefab);"
+         " var kept = new DazazEngine.GameObject('kept prefab'); made.push(kept);"
+         " pool.Despawn(pool.Spawn(prefab)); pool.Despawn(pool.Spawn(kept));"
+         " pool.GetPrefabPool(prefab).idleSince = -10; pool.GetPrefabPool(kept).idleSince = 0;"
+         " var before = pool.prefabPoolList.Count; AssetLoader.ReleaseIdlePrefabPools(pool, false, false, 0);"
+         " AssetLoader.ReleaseIdlePrefabPools(null, true, true, 1);",
+         "before === 2 && pool.prefabPoolList.Count === 1 && pool.GetPrefabPool(kept) != null"
+         " && pool.GetPrefabPool(prefab) == null"},
+        {"HandshakeRequestMessage",
+         "var hs = new HandshakeRequestMessage();"
+         " var dict = new System.Collections.Generic.Dictionary$2('System.String', 'System.String');"
+         " dict.set_Item('k', 'v'); hs.WriteDictionary(dict);"
+         " var flags = new System.Collections.Generic.List$1('System.Int32', 1); flags.Add(3); hs.WriteFlags(flags);"
+         " hs.WriteNumber(4); var sent = new NetMessage(); sent.ReadHeader(hs.Pack());"
+         " var readMap = sent.ReadStringMap(); var readFlags = sent.ReadIntList(); var readNumber = sent.ReadInt32();",
+         "sent.GetHeader().messageId === 1 && readMap.get_Item('k') === 'v' && readFlags.Count === 1"
+         " && readFlags.get_Item(0) === 3 && readNumber === 4"},
         {"ProceduralMaterial",
          "var pm = new DazazEngine.ProceduralMaterial(); var pt = new DazazEngine.ProceduralTexture();",
          "typeof pm.HasProceduralProperty === 'function' && typeof pt.GetProceduralOutputType === 'function'"},
