@@ -481,6 +481,18 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var readMap = sent.ReadStringMap(); var readFlags = sent.ReadIntList(); var readNumber = sent.ReadInt32();",
          "sent.GetHeader().messageId === 1 && readMap.get_Item('k') === 'v' && readFlags.Count === 1"
          " && readFlags.get_Item(0) === 3 && readNumber === 4"},
+        {"BezierCameraPath",
+         "var cp = ScriptComponentApi.AddComponent(go, 'BezierCameraPath'); var first = cp.PointAt(0);"
+         " var last = cp.PointAt(cp.RealPointCount() - 1); var curves = cp.CurveCount();"
+         " var share = cp.SampleShareAtArcShare(0.5); var floor = cp.CurveFloorIndex(false, 0.5);"
+         " var ceil = cp.CurveCeilIndex(true, 0.5); var rounded = cp.SampleIndexRounded(1);"
+         " var sampleFloor = cp.SampleIndexFloor(0); var run = cp.RunLengthAt(0);"
+         " var delays = cp.ProcessEventsAndDelays(0.5); var span = cp.CurvePercent(first, last, 0.25);"
+         " var lerped = cp.LerpPointPercents(first, last, 0.5);"
+         " var lerps = [BezierCameraPath.Lerp(2, 4, 0.5), BezierCameraPath.Lerp(2, 4, 3)];",
+         "curves >= 1 && share >= 0 && share <= 1 && floor === Math.floor(0.5 * curves)"
+         " && ceil === Math.ceil(cp.NormalisePercent(0.5) * curves) && rounded >= 0 && sampleFloor === 0"
+         " && run >= 0 && delays === 0 && span === 0.25 && lerped === 0.5 && lerps[0] === 3 && lerps[1] === 4"},
         {"ProceduralMaterial",
          "var pm = new DazazEngine.ProceduralMaterial(); var pt = new DazazEngine.ProceduralTexture();",
          "typeof pm.HasProceduralProperty === 'function' && typeof pt.GetProceduralOutputType === 'function'"},
