@@ -380,14 +380,16 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " index.ReportCycles(); var bytes = index.ToBytes(true); var back = BundleIndex.Read(bytes, true);"
          " BundleIndex.Write(index, folder + '/index.zbin', true); var diff = new BundleIndexDiff();"
          " diff.oldRevision = 1; diff.newRevision = 2; var empty = index.entries.Count;"
-         " index.entries.set_Item('ui/hero', entry); var listed = index.GetEntry('ui/hero');",
+         " index.entries.set_Item('ui/hero', entry); var listed = index.GetEntry('ui/hero');"
+         " index.entries.set_Item('blank', null); var stored = BundleIndex.Read(index.ToBytes(false), false);",
          "none == null && closure.Count === 0 && direct == null && back.revision === 7 && at.length === 6"
          " && at[5] === '/f/ui/hero' && entry.dependencies.Count === 0 && entry.preload && entry.size === 9"
          " && index.IndexFileName() === BundleIndex.IndexFileNameOf(7)"
          " && index.CompressedIndexFileName() === BundleIndex.CompressedIndexFileNameOf(7)"
          " && BundleIndex.CategoryOfName('plain') === 0 && diff.PatchName() === BundleIndexDiff.PatchNameOf(1, 2)"
          " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2 && empty === 0"
-         " && listed === entry && back.entries.Count === 0"},
+         " && listed === entry && back.entries.Count === 0"
+         " && stored.entries.Count === 1 && stored.GetEntry('ui/hero').size === 9"},
         {"VersionInfo",
          "var version = VersionInfo.FromJson('{\"versionNumber\": 4}'); var json = version.ToJson();"
          " var file = VersionInfo.FileNameOf(4);",
