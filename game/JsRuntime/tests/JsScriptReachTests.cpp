@@ -449,6 +449,7 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         {"SkeletonDataAsset",
          "var S = SkeletalAnimation; var one = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, 0.5);"
          " var many = S.SkeletonDataAsset.CreateRuntimeInstance(null, [], false, 1);"
+         " var noScale = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, NaN);"
          " var path = S.AttachmentNameAttribute.GetHierarchy('default//hand/sword');"
          " var noName = S.AttachmentNameAttribute.GetAttachment('default/hand', one);"
          " var noData = S.AttachmentNameAttribute.GetAttachment('default/hand', null);"
@@ -460,7 +461,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var bone = S.BoneNameAttribute.GetBone('root', renderer);"
          " var boneData = 'none'; try { S.BoneNameAttribute.GetBoneData('root', one); }"
          " catch (x) { boneData = String(x); }",
-         "one != null && many != null && one !== many && path.skin === 'default' && path.slot === 'hand'"
+         "one != null && many != null && one !== many && noScale == null && path.skin === 'default' && path.slot === "
+         "'hand'"
          " && path.name === 'sword' && noName == null && noData == null && /NullReference/.test(noSkeleton)"
          " && onePiece.indexOf('alone') >= 0 && renderer != null && bone == null"
          " && /NullReference/.test(boneData)"},
