@@ -473,9 +473,16 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " pool.Despawn(pool.Spawn(prefab)); pool.Despawn(pool.Spawn(kept));"
          " pool.GetPrefabPool(prefab).idleSince = -10; pool.GetPrefabPool(kept).idleSince = 0;"
          " var before = pool.prefabPoolList.Count; AssetLoader.ReleaseIdlePrefabPools(pool, false, false, 0);"
-         " AssetLoader.ReleaseIdlePrefabPools(null, true, true, 1);",
-         "before === 2 && pool.prefabPoolList.Count === 1 && pool.GetPrefabPool(kept) != null"
-         " && pool.GetPrefabPool(prefab) == null"},
+         " AssetLoader.ReleaseIdlePrefabPools(null, true, true, 1); var afterFirst = pool.prefabPoolList.Count;"
+         // A prefab pool another spawn pool took over stays on this list: the
+         // walk steps past it instead of meeting it again and again.
+         " var other = SpawnPools.Global.Create('ReachOther'); made.push(other.gameObject);"
+         " var shared = new DazazEngine.GameObject('shared prefab'); made.push(shared);"
+         " pool.Despawn(pool.Spawn(shared)); var sharedPool = pool.GetPrefabPool(shared);"
+         " other.CreatePrefabPool(sharedPool); var taken = other.prefabPoolList.Count; sharedPool.idleSince = -10;"
+         " AssetLoader.ReleaseIdlePrefabPools(pool, false, false, 0);",
+         "before === 2 && afterFirst === 1 && pool.GetPrefabPool(kept) != null && pool.GetPrefabPool(prefab) == null"
+         " && taken === 1 && other.prefabPoolList.Count === 0 && pool.prefabPoolList.Count === 2"},
         {"HandshakeRequestMessage",
          "var hs = new HandshakeRequestMessage();"
          " var dict = new System.Collections.Generic.Dictionary$2('System.String', 'System.String');"
