@@ -381,7 +381,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " BundleIndex.Write(index, folder + '/index.zbin', true); var diff = new BundleIndexDiff();"
          " diff.oldRevision = 1; diff.newRevision = 2; var empty = index.entries.Count;"
          " index.entries.set_Item('ui/hero', entry); var listed = index.GetEntry('ui/hero');"
-         " index.entries.set_Item('blank', null); var stored = BundleIndex.Read(index.ToBytes(false), false);",
+         " index.entries.set_Item('blank', null); var stored = BundleIndex.Read(index.ToBytes(false), false);"
+         " var table = index.entries; index.entries = null;",
          "none == null && closure.Count === 0 && direct == null && back.revision === 7 && at.length === 6"
          " && at[5] === '/f/ui/hero' && entry.dependencies.Count === 0 && entry.preload && entry.size === 9"
          " && index.IndexFileName() === BundleIndex.IndexFileNameOf(7)"
@@ -389,7 +390,7 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " && BundleIndex.CategoryOfName('plain') === 0 && diff.PatchName() === BundleIndexDiff.PatchNameOf(1, 2)"
          " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2 && empty === 0"
          " && listed === entry && back.entries.Count === 0"
-         " && stored.entries.Count === 1 && stored.GetEntry('ui/hero').size === 9"},
+         " && stored.entries.Count === 1 && stored.GetEntry('ui/hero').size === 9 && index.entries === table"},
         {"VersionInfo",
          "var version = VersionInfo.FromJson('{\"versionNumber\": 4}'); var json = version.ToJson();"
          " var file = VersionInfo.FileNameOf(4);",
