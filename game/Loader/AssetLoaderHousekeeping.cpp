@@ -57,10 +57,14 @@ void AssetLoader::ReleaseIdlePrefabPools(SpawnPool* spawnPool, bool unloadObject
     for (int32_t i = 0; i < spawnPool->prefabPoolList->get_Count();)
     {
         PrefabPool* pool = spawnPool->prefabPoolList->get_Item(i);
-        if (pool->idleSince != 0.0f && pool->LiveSpawnedCount() == 0 && now > pool->idleSince + idleSeconds)
+        if (pool != nullptr && pool->idleSince != 0.0f && pool->LiveSpawnedCount() == 0 &&
+            now > pool->idleSince + idleSeconds)
         {
-            // The list shrank: the same index holds the next pool.
             ReleasePrefabPool(pool, unloadObjects, unloadDependencies);
+            // The list shrank: the same index holds the next pool. A pool that
+            // another spawn pool owns is not taken off this list; step past it.
+            if (i < spawnPool->prefabPoolList->get_Count() && spawnPool->prefabPoolList->get_Item(i) == pool)
+                ++i;
             continue;
         }
         ++i;

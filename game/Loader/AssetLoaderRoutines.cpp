@@ -1549,7 +1549,7 @@ bool PreloadRoutine::MoveNextImpl()
                 for (auto pair : *index->entries)
                 {
                     BundleEntry* flagged = pair.get_Value();
-                    if (!flagged->preload)
+                    if (flagged == nullptr || !flagged->preload)
                         continue;
                     stack->Push(flagged);
                     auto* dependencies = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();

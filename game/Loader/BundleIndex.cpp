@@ -485,10 +485,16 @@ System::ArrayOf<uint8_t>* BundleIndex::ToBytes(bool compress)
     writer->Write(format);
     writer->Write(extra);
     writer->Write(hasBackgroundPart);
-    writer->Write(entries->get_Count());
+    // Scripts reach the table itself: a name they set to null is no entry.
+    int32_t listed = 0;
+    for (auto pair : *entries)
+        listed += pair.value != nullptr ? 1 : 0;
+    writer->Write(listed);
     for (auto pair : *entries)
     {
         BundleEntry* e = pair.value;
+        if (e == nullptr)
+            continue;
         writer->Write(bundle_index::Empty(e->name));
         writer->Write(e->fileRevision);
         writer->Write(bundle_index::Empty(e->label));
@@ -624,6 +630,8 @@ BundleIndexDiff* BundleIndexDiff::Compute(BundleIndex* oldIndex, BundleIndex* ne
     diff->newBuildC = newIndex->buildC;
     for (auto pair : *newIndex->entries)
     {
+        if (pair.value == nullptr)
+            continue;
         BundleEntry* old = oldIndex->GetEntry(pair.key);
         if (old != nullptr && old->fileRevision == pair.value->fileRevision)
             continue;
@@ -641,7 +649,7 @@ BundleIndexDiff* BundleIndexDiff::Compute(BundleIndex* oldIndex, BundleIndex* ne
             diff->totalBytes = INT64_MAX;
     }
     for (auto pair : *oldIndex->entries)
-        if (!newIndex->entries->ContainsKey(pair.key))
+        if (pair.value != nullptr && newIndex->GetEntry(pair.key) == nullptr)
             diff->removed->Add(pair.key);
     return diff;
 }

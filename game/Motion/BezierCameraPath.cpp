@@ -47,6 +47,13 @@ float PathClamp01(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// The upper end of an index clamp: an empty path or sample table clamps to 0
+// (which its checked read then refuses) rather than to a range with no index.
+int32_t PathLastIndex(int32_t count)
+{
+    return std::max(count - 1, 0);
+}
+
 void PathLogError(const char* text)
 {
     GameLog::LogError(System::String::New(text));
@@ -551,18 +558,19 @@ int32_t BezierCameraPath::CurveCeilIndex(bool normalise, float p)
 int32_t BezierCameraPath::PointIndexAt(float percent)
 {
     const float d = 1.0f / static_cast<float>(CurveCount());
-    return std::clamp(Mathf::MathfFloorToInt(NormalisePercent(percent) / d), 0, points->get_Count() - 1);
+    return std::clamp(Mathf::MathfFloorToInt(NormalisePercent(percent) / d), 0, PathLastIndex(points->get_Count()));
 }
 
 int32_t BezierCameraPath::SampleIndexRounded(float percent)
 {
-    return std::clamp(Mathf::MathfRoundToInt(static_cast<float>(sampleCount - 1) * percent), 0, sampleCount - 1);
+    return std::clamp(Mathf::MathfRoundToInt(static_cast<float>(sampleCount - 1) * percent), 0,
+                      PathLastIndex(sampleCount));
 }
 
 int32_t BezierCameraPath::SampleIndexFloor(float percent)
 {
     return std::clamp(Mathf::MathfFloorToInt(NormalisePercent(percent) * static_cast<float>(sampleCount)), 0,
-                      sampleCount - 1);
+                      PathLastIndex(sampleCount));
 }
 
 float BezierCameraPath::RunLengthAt(int32_t index)
@@ -572,7 +580,7 @@ float BezierCameraPath::RunLengthAt(int32_t index)
     if (loop)
         j = c - 1 == 0 ? index : index % (c - 1);
     else
-        j = std::clamp(index, 0, c - 1);
+        j = std::clamp(index, 0, PathLastIndex(c));
     return (*ro2ded::NullCheck(sampleRunLengths))[j];
 }
 

@@ -379,20 +379,25 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var closure = index.DependencyClosure('ui/hero'); var direct = index.DirectDependencies('ui/hero');"
          " index.ReportCycles(); var bytes = index.ToBytes(true); var back = BundleIndex.Read(bytes, true);"
          " BundleIndex.Write(index, folder + '/index.zbin', true); var diff = new BundleIndexDiff();"
-         " diff.oldRevision = 1; diff.newRevision = 2;",
+         " diff.oldRevision = 1; diff.newRevision = 2; var empty = index.entries.Count;"
+         " index.entries.set_Item('ui/hero', entry); var listed = index.GetEntry('ui/hero');"
+         " index.entries.set_Item('blank', null); var stored = BundleIndex.Read(index.ToBytes(false), false);"
+         " var table = index.entries; index.entries = null;",
          "none == null && closure.Count === 0 && direct == null && back.revision === 7 && at.length === 6"
          " && at[5] === '/f/ui/hero' && entry.dependencies.Count === 0 && entry.preload && entry.size === 9"
          " && index.IndexFileName() === BundleIndex.IndexFileNameOf(7)"
          " && index.CompressedIndexFileName() === BundleIndex.CompressedIndexFileNameOf(7)"
          " && BundleIndex.CategoryOfName('plain') === 0 && diff.PatchName() === BundleIndexDiff.PatchNameOf(1, 2)"
-         " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2"},
+         " && diff.changed.Count === 0 && diff.removed.Count === 0 && index.format === 2 && empty === 0"
+         " && listed === entry && back.entries.Count === 0"
+         " && stored.entries.Count === 1 && stored.GetEntry('ui/hero').size === 9 && index.entries === table"},
         {"VersionInfo",
          "var version = VersionInfo.FromJson('{\"versionNumber\": 4}'); var json = version.ToJson();"
          " var file = VersionInfo.FileNameOf(4);",
          "version.versionNumber === 4 && json.indexOf('4') >= 0 && file.indexOf('4') >= 0 && version.mandatory"
          " && typeof version.minimumBuild === 'number' && typeof version.packageRevision === 'number'"
          " && typeof version.indexRevision === 'number' && version.storeAddress == null"
-         " && typeof version.listedBuilds === 'string'"},
+         " && typeof version.listedBuilds === 'string' && version.extraRef == null"},
         {"StoragePaths",
          "var roots = [StoragePaths.RootFolder(), StoragePaths.PersistentRoot(), StoragePaths.PackageFolder(),"
          " StoragePaths.StagingFolder(), StoragePaths.DownloadFolder(), StoragePaths.InPackageBundleFolder(),"
@@ -442,6 +447,64 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "var d = new System.Collections.Generic.Dictionary$2('System.String', 'System.String'); d.set_Item('one', "
          "'1');",
          "d.Count === 1 && d.ContainsKey('one') && d.get_Item('one') === '1'"},
+        {"SkeletonDataAsset",
+         "var S = SkeletalAnimation; var one = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, 0.5);"
+         " var many = S.SkeletonDataAsset.CreateRuntimeInstance(null, [], false, 1);"
+         " var noScale = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, NaN);"
+         " var path = S.AttachmentNameAttribute.GetHierarchy('default//hand/sword');"
+         " var noName = S.AttachmentNameAttribute.GetAttachment('default/hand', one);"
+         " var noData = S.AttachmentNameAttribute.GetAttachment('default/hand', null);"
+         " var noSkeleton = 'none'; try { S.AttachmentNameAttribute.GetAttachment('a/b/c', many); }"
+         " catch (x) { noSkeleton = String(x); }"
+         " var onePiece = 'none'; try { S.AttachmentNameAttribute.GetHierarchy('alone'); }"
+         " catch (x) { onePiece = String(x); }"
+         " var renderer = ScriptComponentApi.AddComponent(go, 'SkeletalAnimation.SkeletonRenderer');"
+         " var bone = S.BoneNameAttribute.GetBone('root', renderer);"
+         " var boneData = 'none'; try { S.BoneNameAttribute.GetBoneData('root', one); }"
+         " catch (x) { boneData = String(x); }",
+         "one != null && many != null && one !== many && noScale == null && path.skin === 'default' && path.slot === "
+         "'hand'"
+         " && path.name === 'sword' && noName == null && noData == null && /NullReference/.test(noSkeleton)"
+         " && onePiece.indexOf('alone') >= 0 && renderer != null && bone == null"
+         " && /NullReference/.test(boneData)"},
+        {"ReleaseIdlePrefabPools",
+         "var pool = SpawnPools.Global.Create('ReachPool'); made.push(pool.gameObject);"
+         " var prefab = new DazazEngine.GameObject('reach prefab'); made.push(prefab);"
+         " var kept = new DazazEngine.GameObject('kept prefab'); made.push(kept);"
+         " pool.Despawn(pool.Spawn(prefab)); pool.Despawn(pool.Spawn(kept));"
+         " pool.GetPrefabPool(prefab).idleSince = -10; pool.GetPrefabPool(kept).idleSince = 0;"
+         " var before = pool.prefabPoolList.Count; AssetLoader.ReleaseIdlePrefabPools(pool, false, false, 0);"
+         " AssetLoader.ReleaseIdlePrefabPools(null, true, true, 1); var afterFirst = pool.prefabPoolList.Count;"
+         // A prefab pool another spawn pool took over stays on this list: the
+         // walk steps past it instead of meeting it again and again.
+         " var other = SpawnPools.Global.Create('ReachOther'); made.push(other.gameObject);"
+         " var shared = new DazazEngine.GameObject('shared prefab'); made.push(shared);"
+         " pool.Despawn(pool.Spawn(shared)); var sharedPool = pool.GetPrefabPool(shared);"
+         " other.CreatePrefabPool(sharedPool); var taken = other.prefabPoolList.Count; sharedPool.idleSince = -10;"
+         " AssetLoader.ReleaseIdlePrefabPools(pool, false, false, 0);",
+         "before === 2 && afterFirst === 1 && pool.GetPrefabPool(kept) != null && pool.GetPrefabPool(prefab) == null"
+         " && taken === 1 && other.prefabPoolList.Count === 0 && pool.prefabPoolList.Count === 2"},
+        {"HandshakeRequestMessage",
+         "var hs = new HandshakeRequestMessage();"
+         " var dict = new System.Collections.Generic.Dictionary$2('System.String', 'System.String');"
+         " dict.set_Item('k', 'v'); hs.WriteDictionary(dict);"
+         " var flags = new System.Collections.Generic.List$1('System.Int32', 1); flags.Add(3); hs.WriteFlags(flags);"
+         " hs.WriteNumber(4); var sent = new NetMessage(); sent.ReadHeader(hs.Pack());"
+         " var readMap = sent.ReadStringMap(); var readFlags = sent.ReadIntList(); var readNumber = sent.ReadInt32();",
+         "sent.GetHeader().messageId === 1 && readMap.get_Item('k') === 'v' && readFlags.Count === 1"
+         " && readFlags.get_Item(0) === 3 && readNumber === 4"},
+        {"BezierCameraPath",
+         "var cp = ScriptComponentApi.AddComponent(go, 'BezierCameraPath'); var first = cp.PointAt(0);"
+         " var last = cp.PointAt(cp.RealPointCount() - 1); var curves = cp.CurveCount();"
+         " var share = cp.SampleShareAtArcShare(0.5); var floor = cp.CurveFloorIndex(false, 0.5);"
+         " var ceil = cp.CurveCeilIndex(true, 0.5); var rounded = cp.SampleIndexRounded(1);"
+         " var sampleFloor = cp.SampleIndexFloor(0); var run = cp.RunLengthAt(0);"
+         " var delays = cp.ProcessEventsAndDelays(0.5); var span = cp.CurvePercent(first, last, 0.25);"
+         " var lerped = cp.LerpPointPercents(first, last, 0.5);"
+         " var lerps = [BezierCameraPath.Lerp(2, 4, 0.5), BezierCameraPath.Lerp(2, 4, 3)];",
+         "curves >= 1 && share >= 0 && share <= 1 && floor === Math.floor(0.5 * curves)"
+         " && ceil === Math.ceil(cp.NormalisePercent(0.5) * curves) && rounded >= 0 && sampleFloor === 0"
+         " && run >= 0 && delays === 0 && span === 0.25 && lerped === 0.5 && lerps[0] === 3 && lerps[1] === 4"},
         {"ProceduralMaterial",
          "var pm = new DazazEngine.ProceduralMaterial(); var pt = new DazazEngine.ProceduralTexture();",
          "typeof pm.HasProceduralProperty === 'function' && typeof pt.GetProceduralOutputType === 'function'"},

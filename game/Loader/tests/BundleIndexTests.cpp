@@ -223,6 +223,27 @@ TEST_F(BundleIndexTest, DifferenceListsChangedNewAndRemovedFiles)
     }
 }
 
+// Scripts reach the entry table itself and may set a name to null: such a
+// name is no entry when the index is stored or two indexes are compared.
+TEST_F(BundleIndexTest, ANameSetToNullIsNoEntry)
+{
+    BundleIndex* oldIndex = Sample();
+    oldIndex->entries->set_Item(S("gone"), nullptr);
+    BundleIndex* newIndex = Sample();
+    newIndex->revision = oldIndex->revision + 1;
+    newIndex->entries->set_Item(S("shared/font"), nullptr);
+    newIndex->entries->set_Item(S("blank"), nullptr);
+    BundleIndexDiff* diff = BundleIndexDiff::Compute(oldIndex, newIndex);
+    ASSERT_NE(nullptr, diff);
+    EXPECT_EQ(0, diff->changed->get_Count());
+    EXPECT_EQ("shared/font", Names(diff->removed));
+    BundleIndex* back = BundleIndex::Read(newIndex->ToBytes(true), true);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(2, back->entries->get_Count());
+    EXPECT_EQ(nullptr, back->GetEntry(S("shared/font")));
+    EXPECT_NE(nullptr, back->GetEntry(S("shared/atlas")));
+}
+
 // Sizes of a damaged index: a negative one is refused and not counted (its
 // bundle is still fetched), and a sum past the range saturates.
 TEST_F(BundleIndexTest, DifferenceTotalRefusesNegativeSizesAndSaturates)
