@@ -259,10 +259,13 @@ void GfxDeviceMetal::FetchDisplaySurfaces()
     {
         AliasRenderSurfacePlatform(m_BackBufferDepthRecord, depth);
         // The display's depth lives in the depth texture, its stencil in a
-        // second one.
-        GetGraphicsCaps().backBufferDepthFormat = m_BackBufferDepthRecord->texture == nullptr            ? 0
-                                                  : m_BackBufferDepthRecord->resolveOrStencil == nullptr ? 1
-                                                                                                         : 2;
+        // second one. Threaded, this runs on the render thread while scripts
+        // read the format: it is written only when the display changes it.
+        const int format = m_BackBufferDepthRecord->texture == nullptr            ? 0
+                           : m_BackBufferDepthRecord->resolveOrStencil == nullptr ? 1
+                                                                                  : 2;
+        if (GetGraphicsCaps().backBufferDepthFormat != format)
+            GetGraphicsCaps().backBufferDepthFormat = format;
     }
     m_SurfacesFetchedFrame = MetalFrameNumber();
 }
