@@ -615,6 +615,7 @@ TEST_F(DisplayEngineBuffersOnMesa, ANullRenderTextureAsksTheDisplaysDepthForSten
         RecreateMainDisplaySurface();
         EXPECT_EQ(c.stencil, supportsStencil(nullptr));
     }
+    plugin->onBeforeMainDisplaySurfaceRecreate = nullptr;
 }
 
 // The engine's copy of a smaller target to the screen and the cameras that
