@@ -174,6 +174,22 @@ std::uint32_t ResolvedFramebufferGLES(const DazazDisplaySurfaceGLES* surface)
     return surface->targetFramebuffer ? surface->targetFramebuffer : surface->systemFramebuffer;
 }
 
+namespace
+{
+// The engine's depth format of the buffer the engine renders with: none,
+// depth only (1) or depth with stencil (2).
+int DisplayDepthFormatGLES(const DazazDisplaySurfaceGLES* surface)
+{
+    if (surface->noDepthAndStencil)
+        return 0;
+    if (surface->systemIsLayer && RenderingFramebufferGLES(surface) == 0)
+        return 2; // the layer's own depth and stencil
+    if (surface->depthRenderbuffer == 0)
+        return 0;
+    return surface->depthPixelFormat == kDepth24Stencil8 ? 2 : 1;
+}
+} // namespace
+
 void SetBackBufferFromSurface(DazazDisplaySurfaceGLES* surface)
 {
     if (surface == nullptr)
@@ -182,7 +198,8 @@ void SetBackBufferFromSurface(DazazDisplaySurfaceGLES* surface)
     {
         CurrentContextScope scope(gEngineContext);
         device->SetDisplayFramebuffer(RenderingFramebufferGLES(surface), ResolvedFramebufferGLES(surface),
-                                      int(surface->targetWidth), int(surface->targetHeight), surface->sampleCount);
+                                      int(surface->targetWidth), int(surface->targetHeight), surface->sampleCount,
+                                      DisplayDepthFormatGLES(surface));
     }
     SetCurrentScreenSize(SInt32(surface->targetWidth), SInt32(surface->targetHeight));
 }

@@ -99,6 +99,9 @@ struct GraphicsCapsValues
     int maxAnisoLevel, maxTextureUnits, maxTextureImageUnits, maxTextureSize, maxCubemapSize, maxRenderBufferSize;
     int maxTextureArraySlices, supportedRenderTargetCount, maxRandomWriteTargets, npotSupport, npotRenderTextureSupport;
     int supportsSparseTextures, copyTextureSupport, backBufferFormat, bufferCopyLevel;
+    // The depth format of the display's depth buffer (0 none, 1 16-bit, 2 24-bit
+    // with stencil), kept by the device as the display's buffers change.
+    int backBufferDepthFormat;
     float graphicsMemorySize;
     UInt8 uvStartsAtBottom, usesReversedZBuffer, tracksSRGBRenderTargets;
     UInt8 supportsStereo, supportsComputeShaders, supportsMultisampleAutoResolve, supportsMultisample, supportsSRGB;

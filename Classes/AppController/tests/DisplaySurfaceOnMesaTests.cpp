@@ -34,12 +34,14 @@
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Shell/DeferredShellEvents.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/media/MediaQueue.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/MediaClipWriter.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
@@ -577,6 +579,43 @@ TEST_F(DisplayEngineBuffersOnMesa, TheRenderDelegateMayChangeTheMainSurfacesSamp
     EXPECT_TRUE(after);
     EXPECT_EQ(4, main->surfaceGLES()->sampleCount);
     EXPECT_NE(0u, main->surfaceGLES()->msaaFramebuffer);
+}
+
+// Scripts ask for stencil on the back buffer by a null render texture: the
+// answer follows the depth buffer the shell made for the display, also when
+// the engine renders into the layer itself.
+TEST_F(DisplayEngineBuffersOnMesa, ANullRenderTextureAsksTheDisplaysDepthForStencil)
+{
+    const struct
+    {
+        int noDepth;
+        int requestedWidth;
+        bool stencil;
+    } cases[] = {{1, 32, false}, {0, 32, true}, {1, -1, false}, {0, -1, true}, {1, 32, false}};
+    // The call a script's RenderTexture.SupportsStencil(null) reaches.
+    if (GetScriptingInternalCallCount() == 0)
+        RegisterAllInternalCalls();
+    using SupportsStencilCall = bool (*)(void*);
+    const auto supportsStencil = reinterpret_cast<SupportsStencilCall>(
+        ro2ded::ResolveInternalCall("DazazEngine.RenderTexture::SupportsStencil"));
+    ASSERT_NE(nullptr, supportsStencil);
+    auto delegate = std::make_shared<RenderPluginArrayDelegate>();
+    auto plugin = std::make_shared<RenderPluginDelegate>();
+    delegate->delegateArray = {plugin};
+    SetRenderPluginDelegate(delegate);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "no depth " << c.noDepth << ", width " << c.requestedWidth);
+        plugin->onBeforeMainDisplaySurfaceRecreate = [&c](RenderingSurfaceParams* p)
+        {
+            p->noDepthAndStencil = c.noDepth;
+            p->requestedWidth = c.requestedWidth;
+            p->requestedHeight = c.requestedWidth > 0 ? 16 : -1;
+        };
+        RecreateMainDisplaySurface();
+        EXPECT_EQ(c.stencil, supportsStencil(nullptr));
+    }
+    plugin->onBeforeMainDisplaySurfaceRecreate = nullptr;
 }
 
 // The engine's copy of a smaller target to the screen and the cameras that

@@ -101,6 +101,9 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device)
     m_MaxBufferedFrames = kMaxBufferedFrames;
     // 24-bit depth with stencil for surfaces that carry no depth kind.
     m_DefaultDepthKind = 2;
+    // The display's buffers are taken at the first frame; the shell's have
+    // depth and stencil.
+    GetGraphicsCaps().backBufferDepthFormat = 2;
     // Shaders loaded from now on make their Metal programs on this device.
     RegisterMetalGpuProgramFactory();
     mtl::CommandQueue* queue =
@@ -253,7 +256,17 @@ void GfxDeviceMetal::FetchDisplaySurfaces()
     if (color != nullptr)
         AliasRenderSurfacePlatform(m_BackBufferColorRecord, color);
     if (depth != nullptr)
+    {
         AliasRenderSurfacePlatform(m_BackBufferDepthRecord, depth);
+        // The display's depth lives in the depth texture, its stencil in a
+        // second one. Threaded, this runs on the render thread while scripts
+        // read the format: it is written only when the display changes it.
+        const int format = m_BackBufferDepthRecord->texture == nullptr            ? 0
+                           : m_BackBufferDepthRecord->resolveOrStencil == nullptr ? 1
+                                                                                  : 2;
+        if (GetGraphicsCaps().backBufferDepthFormat != format)
+            GetGraphicsCaps().backBufferDepthFormat = format;
+    }
     m_SurfacesFetchedFrame = MetalFrameNumber();
 }
 

@@ -160,6 +160,7 @@ void GfxDeviceGLES::CreateDisplaySurfaces()
     m_DisplayColor->flags = m_DisplayDepth->flags = 0;
     m_DisplayColor->format = kGLFormatRGBA8;
     m_DisplayDepth->format = m_GL.GetEnumTables().GetDepthFormatRow(2);
+    GetGraphicsCaps().backBufferDepthFormat = 2;
     m_BackBufferColor = RenderSurfaceHandle(m_DisplayColor);
     m_BackBufferDepth = RenderSurfaceHandle(m_DisplayDepth);
 }
@@ -179,8 +180,10 @@ void GfxDeviceGLES::SetBackBufferSize(int width, int height)
         fb.RequestSetup(fb.GetBackBufferSetup());
 }
 
-void GfxDeviceGLES::SetDisplayFramebuffer(UInt32 framebuffer, UInt32 resolved, int width, int height, int samples)
+void GfxDeviceGLES::SetDisplayFramebuffer(UInt32 framebuffer, UInt32 resolved, int width, int height, int samples,
+                                          int depthFormat)
 {
+    GetGraphicsCaps().backBufferDepthFormat = depthFormat;
     m_DisplayFramebuffer = framebuffer;
     m_DisplayResolveFramebuffer = resolved;
     if (m_DisplayColor)

@@ -190,7 +190,10 @@ public:
     // context's own surface) of that size and sample count, and screenshots
     // read 'resolved', into which a multisampled back buffer is resolved
     // first.
-    void SetDisplayFramebuffer(UInt32 framebuffer, UInt32 resolved, int width, int height, int samples);
+    // 'depthFormat': the display's depth buffer (0 none, 1 16-bit, 2 24-bit
+    // with stencil).
+    void SetDisplayFramebuffer(UInt32 framebuffer, UInt32 resolved, int width, int height, int samples,
+                               int depthFormat);
     // The framebuffer the engine renders into as its back buffer.
     PerContextName GetDisplayFramebuffer() const;
 

@@ -1068,10 +1068,7 @@ bool RenderTexture::SupportsStencil(const RenderTexture* texture)
 {
     if (texture != nullptr)
         return texture->m_DepthFormat > 1;
-    if (!IsGfxDeviceActive())
-        return false;
-    RenderSurfaceHandle depth = GetGfxDevice().GetBackBufferDepthSurface();
-    return depth.IsValid() && depth.object->flags != 0x1000;
+    return GetGraphicsCaps().backBufferDepthFormat > 1;
 }
 
 template <class TransferFunction> void RenderTexture::Transfer(TransferFunction& transfer)

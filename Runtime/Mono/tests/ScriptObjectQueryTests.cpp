@@ -65,6 +65,18 @@ struct SettingsAsset : DazazEngine::ScriptableObject
     }
 };
 
+// A behaviour with a stored field, bound by its class alone.
+struct TideGauge : DazazEngine::MonoBehaviour
+{
+    int32_t level = 0;
+    static void DefineClass(ro2ded::ClassBuilder<TideGauge>& c)
+    {
+        c.Name(kGameAssembly, "Game", "TideGauge")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("level", &TideGauge::level, ro2ded::kFieldPublic);
+    }
+};
+
 // A scriptable object with a stored field, whose class no script asset names.
 struct TideTable : DazazEngine::ScriptableObject
 {
@@ -935,6 +947,42 @@ TEST_F(ScriptObjectQueryTest, ClonesAreNamedAndCopyTheWholeSubtree)
     EXPECT_TRUE(CompareApproximately(position, copiedProbe->GetGameObject().GetTransform()->GetPosition()));
 
     EXPECT_THROW(clone(nullptr), ro2ded::ManagedException);
+}
+
+// A copy of a behaviour takes its source's script, or its class when no
+// script asset names it, before its fields are read: so it reads them and
+// they arrive.
+TEST_F(ScriptObjectQueryTest, ACopiedBehaviourTakesItsSourcesScriptAndFields)
+{
+    auto clone = Call<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.Object::Internal_CloneSingle");
+    for (const bool byClassAlone : {true, false})
+    {
+        SCOPED_TRACE(byClassAlone ? "bound by class alone" : "bound through its script");
+        GameObject* a = New("Gauge");
+        MonoBehaviour* gauge = nullptr;
+        if (byClassAlone)
+        {
+            gauge = CreateObject<MonoBehaviour>();
+            a->AddComponentNoAwake(gauge);
+            gauge->SetScriptClass(ro2ded::ClassOf<TideGauge>());
+        }
+        else
+            gauge = AddScript(a, ro2ded::ClassOf<TideGauge>());
+        ASSERT_NE(nullptr, gauge);
+        ASSERT_EQ(byClassAlone, gauge->GetScript().Get() == nullptr);
+        ASSERT_NE(nullptr, gauge->GetInstance());
+        static_cast<TideGauge*>(gauge->GetInstance())->level = 7;
+        GameObject* copy = GetNativeOrNull<GameObject>(clone(Wrap(a)));
+        ASSERT_NE(nullptr, copy);
+        Track(copy);
+        MonoBehaviour* copied = copy->QueryComponent<MonoBehaviour>();
+        ASSERT_NE(nullptr, copied);
+        ASSERT_NE(gauge, copied);
+        EXPECT_EQ(gauge->GetScript().Get(), copied->GetScript().Get());
+        EXPECT_EQ(ro2ded::ClassOf<TideGauge>(), copied->GetScriptClass());
+        ASSERT_NE(nullptr, copied->GetInstance());
+        EXPECT_EQ(7, static_cast<TideGauge*>(copied->GetInstance())->level);
+    }
 }
 
 // ---------------------------------------------------------------- managed API

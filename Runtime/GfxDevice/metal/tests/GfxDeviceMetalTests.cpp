@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
@@ -54,6 +55,35 @@ TEST_F(Frames, DescriptorClassesComeFromTheShellsFrameworkBundle)
     GetMetalShellServices().getDevice = [] { return StandIn(); };
     MakeDevice();
     EXPECT_NE(GetMetalClasses().textureDescriptor, nullptr);
+}
+
+// The back buffer's depth format follows the depth buffer the shell hands
+// over for the frame: none, depth alone or depth with its stencil texture.
+TEST_F(Frames, TheBackBuffersDepthFormatIsTheShellsDepthBuffers)
+{
+    EXPECT_EQ(2, GetGraphicsCaps().backBufferDepthFormat) << "the device's own display";
+    static RenderSurfaceBase* shellDepth = nullptr;
+    GetMetalShellServices().getMainDepthSurface = [] { return shellDepth; };
+    const struct
+    {
+        DepthBufferFormat format; // 0 none, 1 16-bit, 2 24-bit with stencil
+        int expected;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.format));
+        RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), 16, 8, 1, 1, kTexDim2D, c.format, 0);
+        ASSERT_TRUE(depth.IsValid());
+        shellDepth = depth.object;
+        // A new display size makes the device take the display's buffers again.
+        device->SetDefaultDisplaySize(16, 8);
+        device->BeginFrame();
+        EXPECT_EQ(c.expected, GetGraphicsCaps().backBufferDepthFormat);
+        device->EndFrame();
+        device->EndRenderPass();
+        shellDepth = nullptr;
+        device->DestroyRenderSurface(depth);
+    }
 }
 
 // A command buffer ahead of the device's frames on their queue whose
