@@ -142,7 +142,8 @@ TEST_F(JsAnimationBindingTest, ANullRaisedInsideAMemberNamesTheMemberAndTheArgum
          "Object.Instantiate: argument 3 is undefined: "},
         {"dancer.transform.GetComponent(GameLog)", "System.ArgumentException: Component.GetComponent: "},
         {"(function () { var b = new DazazEngine.ComputeBuffer(4, 4); b.Release(); b.GetData([0, 0, 0, 0]); })()",
-         "System.NullReferenceException: ComputeBuffer.GetData: GetRef"},
+         "System.NullReferenceException: ComputeBuffer.GetData: this ComputeBuffer holds no native record (it was "
+         "disposed or released): GetRef"},
         {"new DazazEngine.ComputeBuffer(4, 4).GetData({})",
          "ComputeBuffer.GetData: argument 'data' is an object with no length, not an array", false},
     };
