@@ -5,6 +5,7 @@
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsCallOp.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsTypeArgNote.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ClassOf.h"
@@ -124,6 +125,10 @@ std::string EmptyArgumentsText(int32_t argStart, bool isStatic, int32_t argc)
             text += (text.empty() ? "argument " : ", argument ") + std::to_string(i - first + 1) + " " + what;
     }
     JsNativeApi::SetArgIndex(saved);
+    const js_type_arg_note::Note& named = js_type_arg_note::Last();
+    if (named.argIndex >= first && named.argIndex < argStart + argc)
+        text += (text.empty() ? "argument " : ", argument ") + std::to_string(named.argIndex - first + 1) + " names '" +
+                named.name + "', which resolves to no type scripts may use (taken as none)";
     return text;
 }
 
@@ -166,6 +171,7 @@ int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, 
         return 0;
     // Where the call's own arguments start, for naming them after a failure.
     const int32_t argStart = JsNativeApi::GetArgIndex();
+    js_type_arg_note::Last() = {};
     // No managed exception may cross into the script engine's frames.
     try
     {
