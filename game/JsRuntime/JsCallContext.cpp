@@ -1,13 +1,17 @@
+#include <cstring>
 #include <string>
 
 #include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsCallOp.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsTypeArgNote.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 
 namespace js_call_context
@@ -66,6 +70,35 @@ System::String* DestroyedReceiverText(System::Exception* exception, int32_t op, 
                                " was destroyed and can no longer be used");
 }
 
+// A managed object that only carries a native record (a culling group, a
+// compute buffer) raises NullReferenceException "GetRef" once the record is
+// gone: a script's author reads the member and that this object was disposed
+// or released, with the exception's own message. Null when the exception is
+// another one or the receiver still holds its record.
+System::String* RecordlessReceiverText(System::Exception* exception, int32_t op, int32_t classSlot, int32_t memberIndex)
+{
+    if (ro2ded::As<System::NullReferenceException>(exception) == nullptr ||
+        System::String::IsNullOrEmpty(exception->m_message) || exception->m_message->ToUtf8() != "GetRef")
+        return nullptr;
+    System::Object* receiver = JsRuntime::callContext().thisObject;
+    if (receiver == nullptr || ro2ded::As<DazazEngine::Object>(receiver) != nullptr)
+        return nullptr;
+    const ro2ded::FieldInfo* record = ro2ded::FindField(ro2ded::GetObjectClass(receiver), "m_Ptr");
+    if (record == nullptr || record->offset < 0 || record->type == nullptr ||
+        record->type() != ro2ded::ClassOf<System::IntPtr>())
+        return nullptr;
+    System::IntPtr held;
+    std::memcpy(&held, reinterpret_cast<const char*>(receiver) + record->offset, sizeof(held));
+    if (held.m_value != nullptr)
+        return nullptr;
+    std::string shortType;
+    const std::string member = MemberText(op, classSlot, memberIndex, &shortType);
+    if (member.empty())
+        return nullptr;
+    return System::String::New("System.NullReferenceException: " + member + ": this " + shortType +
+                               " holds no native record (it was disposed or released): GetRef");
+}
+
 // The arguments of the failed call a null reference may come from: those that
 // are undefined, null or a destroyed engine object, by their place (from 1).
 std::string EmptyArgumentsText(int32_t argStart, bool isStatic, int32_t argc)
@@ -92,6 +125,10 @@ std::string EmptyArgumentsText(int32_t argStart, bool isStatic, int32_t argc)
             text += (text.empty() ? "argument " : ", argument ") + std::to_string(i - first + 1) + " " + what;
     }
     JsNativeApi::SetArgIndex(saved);
+    const js_type_arg_note::Note& named = js_type_arg_note::Last();
+    if (named.argIndex >= first && named.argIndex < argStart + argc)
+        text += (text.empty() ? "argument " : ", argument ") + std::to_string(named.argIndex - first + 1) + " names '" +
+                named.name + "', which resolves to no type scripts may use (taken as none)";
     return text;
 }
 
@@ -134,6 +171,7 @@ int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, 
         return 0;
     // Where the call's own arguments start, for naming them after a failure.
     const int32_t argStart = JsNativeApi::GetArgIndex();
+    js_type_arg_note::Last() = {};
     // No managed exception may cross into the script engine's frames.
     try
     {
@@ -144,6 +182,8 @@ int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, 
     {
         System::Exception* exception = e.GetException();
         System::String* text = js_call_context::DestroyedReceiverText(exception, op, classSlot, memberIndex);
+        if (text == nullptr)
+            text = js_call_context::RecordlessReceiverText(exception, op, classSlot, memberIndex);
         if (text == nullptr)
             text = js_call_context::NamedNullText(exception, op, classSlot, memberIndex, argStart, isStatic, argc);
         if (text == nullptr)

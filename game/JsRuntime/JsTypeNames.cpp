@@ -5,6 +5,7 @@
 #include "game/JsRuntime/JsBehaviour.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsTypeArgNote.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Type.h"
 
@@ -60,8 +61,21 @@ RuntimeClass* JsRuntime::GetTypeByName(System::String* name, RuntimeClass* fallb
     return it->second ? it->second : fallback;
 }
 
+namespace js_type_arg_note
+{
+Note& Last()
+{
+    static Note note;
+    return note;
+}
+} // namespace js_type_arg_note
+
 System::Type* JsRuntime::GetTypeArg(int32_t mode)
 {
-    RuntimeClass* type = GetTypeByName(JsNativeApi::GetTypeName(mode), nullptr);
+    const int32_t at = JsNativeApi::GetArgIndex();
+    System::String* name = JsNativeApi::GetTypeName(mode);
+    RuntimeClass* type = GetTypeByName(name, nullptr);
+    if (type == nullptr && mode == 0 && !System::String::IsNullOrEmpty(name))
+        js_type_arg_note::Last() = {at, name->ToUtf8()};
     return type != nullptr ? System::Type::GetTypeObject(type) : nullptr;
 }

@@ -350,6 +350,22 @@ struct ZipIn
         uLong crc = crc32(0, nullptr, 0);
         bool ended = !deflated;
         std::string failure;
+        // The archive library bounds what it inflates by the entry's stated
+        // size only when it inflates: read raw, a small entry could inflate
+        // past all memory before its size is compared, so nothing past the
+        // stated size is handed on.
+        uint64_t given = 0;
+        auto give = [&](const uint8_t* bytes, size_t count)
+        {
+            if (count > info.uncompressed_size - given)
+            {
+                failure = "damaged zip entry: " + EntryText(name) + " gives more than its " +
+                          std::to_string(info.uncompressed_size) + " bytes";
+                return;
+            }
+            given += count;
+            sink(bytes, count);
+        };
         // One inflate call into plain, its output counted and handed on;
         // how much it made.
         auto inflateStep = [&](int flush, int& rc)
@@ -360,7 +376,7 @@ struct ZipIn
             const size_t produced = plain.size() - z.avail_out;
             crc = crc32(crc, plain.data(), static_cast<uInt>(produced));
             if (produced > 0)
-                sink(plain.data(), produced);
+                give(plain.data(), produced);
             return produced;
         };
         for (int n;
@@ -376,12 +392,12 @@ struct ZipIn
             if (!deflated)
             {
                 crc = crc32(crc, raw.data(), static_cast<uInt>(n));
-                sink(raw.data(), static_cast<size_t>(n));
+                give(raw.data(), static_cast<size_t>(n));
                 continue;
             }
             z.next_in = raw.data();
             z.avail_in = static_cast<uInt>(n);
-            while (z.avail_in > 0 && !ended)
+            while (z.avail_in > 0 && !ended && failure.empty())
             {
                 int rc;
                 const size_t produced = inflateStep(Z_NO_FLUSH, rc);

@@ -71,6 +71,9 @@ void RichAI::OnDisable()
         repathLoop->state = -1;
         repathLoop = nullptr;
     }
+    // The avoidance controller keeps the last velocity it was given: with
+    // nobody steering it any more, the walker would walk on for ever.
+    StopAvoidance();
     if (!DazazEngine::Object::ObjectToBool(seeker))
         return;
     if (!seeker->IsDone() && seeker->GetCurrentPath() != nullptr)

@@ -101,17 +101,21 @@ Object.defineProperty(CS, 'describeNotAFunction', { value: function (message) {
 }, configurable: true });
 // A fill parameter's array reaches the callee in a holder, as a ref
 // argument; what the callee wrote is copied back into the script's
-// own array, element by element.
+// own array, element by element. A null or undefined one crosses as it
+// is (the callee reads no array from it either), so that a refusal can
+// name it.
 function fillCall(head, a, at) {
   var given = [];
   for (var i = 0; i < at.length; ++i) {
     given.push(a[at[i]]);
-    if (at[i] < a.length) a[at[i]] = { Value: a[at[i]] };
+    if (at[i] < a.length && a[at[i]] !== null && a[at[i]] !== undefined) a[at[i]] = { Value: a[at[i]] };
   }
   var r = CS.Call.apply(CS, head.concat(a));
   for (var i = 0; i < at.length; ++i) {
-    var to = given[i], from = at[i] < a.length ? a[at[i]].Value : null;
-    if (to === null || typeof to !== 'object' || from === null || typeof from !== 'object') continue;
+    var to = given[i];
+    if (to === null || typeof to !== 'object') continue;
+    var from = a[at[i]].Value;
+    if (from === null || typeof from !== 'object') continue;
     for (var k = 0, n = Math.min(to.length, from.length); k < n; ++k) to[k] = from[k];
   }
   return r;

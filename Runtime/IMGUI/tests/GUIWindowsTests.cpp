@@ -249,6 +249,28 @@ TEST_F(GUIWindowsTest, OnlyTheWindowUnderTheMouseDrawsWithHoverAndWindowsDrawBac
     EXPECT_FALSE(GetGUISharedState().allowHover);
 }
 
+// A window of a zero rectangle is a window like any other: it is kept, its
+// function runs in layout and repaint (inside a clip of nothing, so nothing of
+// it shows), and no line is given; its style draws the empty rectangle.
+TEST_F(GUIWindowsTest, AWindowOfAZeroRectangleIsKeptAndRunsItsFunctionWithoutALine)
+{
+    LogCapture log;
+    g_Hover.clear();
+    Layout([&] { EXPECT_EQ(Rectf(0, 0, 0, 0), Declare(4, Rectf(0, 0, 0, 0), false, &RecordHover)); });
+    ASSERT_NE(nullptr, m_State.windows);
+    EXPECT_EQ(std::vector<SInt32>{4}, FrontToBack());
+    m_State.event.type = kGUIRepaint;
+    m_State.event.mousePosition = Vector2f(0, 0);
+    BeginWindows(m_State, true, true);
+    m_State.clipStack.BeginGUIPass(m_State.event, 1.0f);
+    LayoutOrRepaintWindows(m_State, true);
+    m_State.clipStack.EndGUIPass(m_State.event);
+    EXPECT_EQ(2u, g_Hover.size()) << "called in layout and in repaint";
+    EXPECT_EQ(Rectf(0, 0, 0, 0), GetWindowRect(m_State, 4));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeWarning));
+}
+
 TEST_F(GUIWindowsTest, ScriptsReachTheCurrentDisplaysWindows)
 {
     RegisterAllInternalCalls();

@@ -1,5 +1,12 @@
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,12 +19,14 @@
 #include "Runtime/TextBindings/FontScriptingClasses.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/fonts/SystemFonts.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/TempFolder.h"
 
 namespace font_bindings_tests
 {
@@ -292,5 +301,108 @@ TEST_F(FontBindingsTest, MaxVertexCountAndNullChecks)
     Object::Delete(&Native(font));
     ExpectManagedRaise<System::NullReferenceException>([&] { font->get_fontSize(); });
     ExpectManagedRaise<System::NullReferenceException>([&] { font->RequestCharactersInTexture("a"_s); });
+}
+// A font file in the user's fonts folder (the font service's folder under
+// XDG_DATA_HOME), a copy of an installed font under a family of its own,
+// opened by CreateDynamicFontFromOSFont and cut to 2,000 bytes under the
+// running player before its first glyph or between glyphs: drawing gives one
+// line naming the font and the file, the glyphs it cannot read are empty,
+// and nothing ends the player.
+TEST_F(FontBindingsTest, AnOSFontFileCutUnderThePlayerGivesALineAndEmptyGlyphs)
+{
+    const SystemFontInfo source = FindSystemFont("DejaVu Sans", false, false);
+    if (source.path.empty())
+        GTEST_SKIP() << "DejaVu Sans is not installed here (fc-list shows what is)";
+    std::string bytes;
+    {
+        std::ifstream in(source.path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every name record holding the family, in 8-bit and UTF-16BE form, takes
+    // another family of the same length; nothing else of the file changes.
+    auto replaceAll = [&bytes](const std::string& from, const std::string& to)
+    {
+        int count = 0;
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()), ++count)
+            bytes.replace(at, from.size(), to);
+        return count;
+    };
+    auto wide = [](const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+            out += std::string(1, '\0') + c;
+        return out;
+    };
+    ASSERT_GT(replaceAll("DejaVu Sans", "DejaVu Cutz") + replaceAll(wide("DejaVu Sans"), wide("DejaVu Cutz")), 0);
+    ASSERT_GT(bytes.size(), 4096u);
+
+    TempFolder home("dazaz-user-fonts");
+    std::filesystem::create_directories(home.path() + "/data/fonts");
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const char* oldCache = std::getenv("XDG_CACHE_HOME");
+    const std::string keptData = oldData != nullptr ? oldData : "", keptCache = oldCache != nullptr ? oldCache : "";
+    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path() + "/cache").c_str(), 1);
+    struct Restore
+    {
+        bool hadData, hadCache;
+        std::string data, cache;
+        ~Restore()
+        {
+            hadData ? (void)setenv("XDG_DATA_HOME", data.c_str(), 1) : (void)unsetenv("XDG_DATA_HOME");
+            hadCache ? (void)setenv("XDG_CACHE_HOME", cache.c_str(), 1) : (void)unsetenv("XDG_CACHE_HOME");
+            FcInitReinitialize();
+        }
+    } restore{oldData != nullptr, oldCache != nullptr, keptData, keptCache};
+
+    for (const bool drawnBefore : {false, true})
+    {
+        SCOPED_TRACE(drawnBefore ? "cut between glyphs" : "cut before the first glyph");
+        // Each case its own family, so that no face of the other is cached.
+        const std::string family = drawnBefore ? "DejaVu Cutb" : "DejaVu Cuta";
+        std::string copy = bytes;
+        for (size_t at = copy.find("DejaVu Cutz"); at != std::string::npos; at = copy.find("DejaVu Cutz", at + 1))
+            copy.replace(at, family.size(), family);
+        for (size_t at = copy.find(wide("DejaVu Cutz")); at != std::string::npos;
+             at = copy.find(wide("DejaVu Cutz"), at + 1))
+            copy.replace(at, 2 * family.size(), wide(family));
+        const std::string path = home.path() + "/data/fonts/" + family + ".ttf";
+        std::ofstream(path, std::ios::binary) << copy;
+        // The font service reads its folders when its configuration loads.
+        ASSERT_TRUE(FcInitReinitialize());
+        const SystemFontInfo found = FindSystemFont(family.c_str(), false, false);
+        if (found.path != path)
+            GTEST_SKIP() << "the font service here does not read the user's fonts folder under XDG_DATA_HOME "
+                            "(found '"
+                         << found.path << "')";
+        ManagedFont* font = Dynamic(family.c_str(), 16);
+        CharacterInfo info{};
+        if (drawnBefore)
+        {
+            font->RequestCharactersInTexture("W"_s);
+            ASSERT_TRUE(font->GetCharacterInfo(u'W', info));
+            EXPECT_GT(info.width, 0.0f);
+        }
+        ASSERT_EQ(0, truncate(path.c_str(), 2000));
+        LogCapture log;
+        font->RequestCharactersInTexture("AB"_s);
+        font->RequestCharactersInTexture("C"_s);
+        for (char16_t c : {u'A', u'B', u'C'})
+        {
+            // An empty glyph: nothing but the glyph cell's padding (a drawn
+            // 'A' at this size is well past it).
+            if (font->GetCharacterInfo(c, info))
+            {
+                EXPECT_LE(std::abs(info.vert.m_Width), 2.0f) << char(c);
+                EXPECT_LE(std::abs(info.vert.m_Height), 2.0f) << char(c);
+            }
+        }
+        EXPECT_EQ(1, log.CountMessages("Font '" + family + "': ", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("could not be read from '" + path +
+                                           "', which is shorter than when the font was loaded; glyphs it cannot read "
+                                           "are drawn empty",
+                                       kLogTypeError));
+    }
 }
 } // namespace font_bindings_tests

@@ -140,9 +140,12 @@ TEST_F(JsAnimationBindingTest, ANullRaisedInsideAMemberNamesTheMemberAndTheArgum
         {"DazazEngine.Object.Instantiate(gone)", "Object.Instantiate: argument 1 is a destroyed GameObject: "},
         {"DazazEngine.Object.Instantiate(dancer, new DazazEngine.Vector3(0, 0, 0), undefined)",
          "Object.Instantiate: argument 3 is undefined: "},
-        {"dancer.transform.GetComponent(GameLog)", "System.ArgumentException: Component.GetComponent: "},
+        {"dancer.transform.GetComponent(GameLog)",
+         "System.ArgumentException: Component.GetComponent: argument 1 names 'GameLog', which resolves to no type "
+         "scripts may use (taken as none): Type cannot be null."},
         {"(function () { var b = new DazazEngine.ComputeBuffer(4, 4); b.Release(); b.GetData([0, 0, 0, 0]); })()",
-         "System.NullReferenceException: ComputeBuffer.GetData: GetRef"},
+         "System.NullReferenceException: ComputeBuffer.GetData: this ComputeBuffer holds no native record (it was "
+         "disposed or released): GetRef"},
         {"new DazazEngine.ComputeBuffer(4, 4).GetData({})",
          "ComputeBuffer.GetData: argument 'data' is an object with no length, not an array", false},
     };

@@ -125,3 +125,32 @@ TEST_F(JsAudioBindingTest, AClipsSamplesFillTheScriptsOwnArray)
             << c.offset;
 }
 } // namespace js_audio_binding_tests
+
+namespace js_audio_binding_tests
+{
+// A clip's GetData and SetData given no array raise the null check's
+// NullReferenceException "(null)"; the script reads it with the member and
+// the argument. An array, even an empty one, is filled and answers true.
+TEST_F(JsAudioBindingTest, AClipsGetDataWithoutAnArrayNamesTheMemberAndTheArgument)
+{
+    ASSERT_TRUE(Eval("var clip = DazazEngine.AudioClip.Create('tone', 1000, 1, 44100, false);"
+                     "function failureOf(call) { try { return 'none:' + call(); } catch (e) { return String(e); } }"));
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } cases[] = {
+        {"clip.GetData(null, 0)", "System.NullReferenceException: AudioClip.GetData: argument 1 is null: (null)"},
+        {"clip.GetData(undefined, 0)",
+         "System.NullReferenceException: AudioClip.GetData: argument 1 is undefined: (null)"},
+        {"clip.SetData(null, 0)", "System.NullReferenceException: AudioClip.SetData: argument 1 is null: (null)"},
+        {"clip.GetData([], 0)", "none:true"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = Text(std::string("failureOf(function () { return ") + c.call + "; })");
+        EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
+        EXPECT_EQ(std::string::npos, text.find(" at ro2ded::")) << c.call << ": " << text;
+    }
+}
+} // namespace js_audio_binding_tests

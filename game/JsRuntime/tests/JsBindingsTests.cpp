@@ -1076,11 +1076,12 @@ TEST_F(JsBindingsTest, AFillParameterWritesTheElementsBackIntoTheScriptsArray)
                                  "  method Find int (bool visible, fill int[] into, int first)\n"));
     ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
     // A stand-in CS.Call that fills the holder's array with its own copy, as
-    // the generated callback does.
+    // the generated callback does; a null array crosses as null, not in a
+    // holder, so that a refusal can name the argument.
     EXPECT_EQ("4:0:0,5,6,7,9|4:0:1,5,6|null",
               Text("(function(){ var real = CS.Call;"
                    " CS.Call = function (op, slot, index) { var h = arguments[index === 0 ? 5 : 6];"
-                   " if (h.Value === null) return 'null'; var copy = h.Value.slice(0, 3);"
+                   " if (h === null) return 'null'; var copy = h.Value.slice(0, 3);"
                    " for (var i = 0; i < copy.length; ++i) copy[i] = i + 5;"
                    " h.Value = copy; return [op, slot, index].join(':'); };"
                    " try { var q = new Fixture.Query(), a = [0, 0, 0, 9], b = [0, 9];"

@@ -805,3 +805,38 @@ TEST_F(JsSceneBindingTest, ScriptsFadeTintAndBlendAMaterialThroughShortcuts)
     TweenScheduler::Purge();
 }
 } // namespace js_scene_binding_tests
+
+namespace js_scene_binding_tests
+{
+// A culling group's members after Dispose reach the script naming the member
+// and that this group holds no native record, with the exception and its
+// message; a second Dispose and the script's own handler slot stay quiet.
+TEST_F(JsSceneBindingTest, ADisposedCullingGroupsMembersNameTheMemberAndTheGroup)
+{
+    ASSERT_TRUE(Eval("var dg = new DazazEngine.CullingGroup(); dg.Dispose(); var dr = [7, 7];"
+                     "function failureOf(call) { try { return 'none:' + call(); } catch (e) { return String(e); } }"));
+    const std::string gone = ": this CullingGroup holds no native record (it was disposed or released): GetRef";
+    const struct
+    {
+        const char* call;
+        std::string text;
+    } cases[] = {
+        {"dg.IsVisible(0)", "System.NullReferenceException: CullingGroup.IsVisible" + gone},
+        {"dg.SetBoundingSphereCount(1)", "System.NullReferenceException: CullingGroup.SetBoundingSphereCount" + gone},
+        {"dg.QueryIndices(true, dr, 0)", "System.NullReferenceException: CullingGroup.QueryIndices" + gone},
+        {"dg.SetDistanceReferencePoint({x: 1, y: 2, z: 3})",
+         "System.NullReferenceException: CullingGroup.SetDistanceReferencePoint" + gone},
+        {"dg.enabled", "System.NullReferenceException: CullingGroup: reading a property" + gone},
+        {"(dg.enabled = false)", "System.NullReferenceException: CullingGroup: setting a property" + gone},
+        {"dg.Dispose()", "none:undefined"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = Text(std::string("failureOf(function () { return ") + c.call + "; })");
+        EXPECT_NE(std::string::npos, text.find(c.text)) << c.call << ": " << text;
+        EXPECT_EQ(std::string::npos, text.find(" at ro2ded::")) << c.call << ": " << text;
+    }
+    // The array the script gave is left as it was.
+    EXPECT_EQ("7,7", Text("dr.join(',')"));
+}
+} // namespace js_scene_binding_tests

@@ -2641,6 +2641,29 @@ TEST_F(IndexCheckTest, AnIndexWithoutThisBuildsSignatureEndsInAFailedUpdate)
     }
 }
 
+// The index fetch's server answers 302 with an empty Location: every
+// attempt ends as a redirect without a target (no line of a failed target
+// computation), and after the third the update fails with the fetch's line.
+TEST_F(IndexCheckTest, AnIndexRedirectedWithAnEmptyLocationFailsEachAttemptAsOneWithoutALocation)
+{
+    m_Server.Redirect(IndexPath(), 302, "");
+    LogCapture log;
+    EXPECT_FALSE(Check());
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 20000));
+    ASSERT_EQ(1u, Events().size());
+    EXPECT_EQ(0u, Events()[0].find("error:Cannot fetch " + m_Server.Url(IndexPath()) +
+                                   ": "
+                                   "Encountered invalid redirect (missing Location header?)"))
+        << Events()[0];
+    EXPECT_EQ(3, m_Server.RequestCount());
+    EXPECT_EQ(2, log.CountMessages("retrying", kLogTypeLog));
+    EXPECT_EQ(0, log.CountMessages("redirect failed", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("IndexOutOfRange", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("IndexOutOfRange", kLogTypeException));
+    EXPECT_TRUE(m_Loader->failed);
+    EXPECT_EQ(m_Loader->index->revision, 1);
+}
+
 // The signature proves where an index came from, not that it is the one
 // asked for nor that its fields are sound: a signed index at another revision
 // than the version record names, or with an entry whose size is below 0 or

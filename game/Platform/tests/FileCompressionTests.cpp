@@ -254,6 +254,33 @@ TEST_F(FileCompressionTest, UnzipRefusesEscapingEntriesAndKeepsExistingFiles)
         ManagedRaiseOf([&] { FileCompression::Unzip(S(P("mixed.zip")), S(P("t2")), S("wrong"), true); }).className);
 }
 
+// A password-protected entry is inflated by the reader itself: one that
+// inflates past its stated size (a megabyte stated as 100 bytes) is refused
+// as its size is passed, never read whole into memory or onto the disk.
+TEST_F(FileCompressionTest, AnEncryptedEntryInflatingPastItsStatedSizeIsRefusedAtThatSize)
+{
+    const std::string entry = "data/big.bin";
+    ASSERT_TRUE(WriteTestZip(P("big.zip"), {{entry, std::string(1 << 20, '\0')}}, "secret"));
+    std::string bytes = ReadFile(P("big.zip"));
+    const size_t record = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_EQ(0u, bytes.compare(0, 4, "PK\x03\x04"));
+    ASSERT_NE(std::string::npos, record);
+    for (const size_t at : {size_t(22), record + 24})
+        bytes.replace(at, 4, std::string("\x64\0\0\0", 4));
+    WriteFile(P("big.zip"), bytes);
+    const std::string refused = " gives more than its 100 bytes";
+    const ManagedRaise onDisk =
+        ManagedRaiseOf([&] { FileCompression::Unzip(S(P("big.zip")), S(P("out")), S("secret"), true); });
+    EXPECT_EQ("System.IO.IOException", onDisk.className);
+    EXPECT_NE(std::string::npos, onDisk.message.find(entry + " in " + P("big.zip") + refused)) << onDisk.message;
+    EXPECT_FALSE(fs::exists(P("out/") + entry));
+    const std::vector<uint8_t> archive(bytes.begin(), bytes.end());
+    const ManagedRaise fromMemory =
+        ManagedRaiseOf([&] { FileCompression::UnzipToMemory(B(archive), S(""), S("secret")); });
+    EXPECT_EQ("System.IO.IOException", fromMemory.className);
+    EXPECT_NE(std::string::npos, fromMemory.message.find(entry + refused)) << fromMemory.message;
+}
+
 // An entry that does not give its stated bytes (a deflate stream that ends
 // early, a byte flipped in it) or whose method cannot be read (bzip2, as
 // other archivers write on request; deflate64) is refused with a line naming

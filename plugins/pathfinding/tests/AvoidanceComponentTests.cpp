@@ -492,6 +492,18 @@ TEST_F(AvoidanceComponentTest, StoredSettingsOutOfRangeAreRefusedOnLoad)
                q->size = {std::numeric_limits<float>::infinity(), 2.0f};
                q->center = {3.0f, -4.0f}; // finite: kept
            });
+    // A stored radius of infinity would push every walker apart; 1e30 is a
+    // finite radius the scene may hold.
+    object("Walker", "RVOController",
+           [](System::Object* instance)
+           {
+               auto* c = ro2ded::As<RVOController>(instance);
+               c->radius = std::numeric_limits<float>::infinity();
+               c->maxSpeed = std::nanf("");
+               c->neighbourRange = 7.0f; // in range: kept
+           });
+    object("Giant", "RVOController",
+           [](System::Object* instance) { ro2ded::As<RVOController>(instance)->radius = 1e30f; });
     const std::string path = folder.path() + "/level0";
     ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), entries));
     for (Object* o : made)
@@ -522,12 +534,22 @@ TEST_F(AvoidanceComponentTest, StoredSettingsOutOfRangeAreRefusedOnLoad)
     EXPECT_EQ(square->height, 1.0f);
     EXPECT_EQ(square->size, (DazazEngine::Vector2{1.0f, 1.0f}));
     EXPECT_EQ(square->center, (DazazEngine::Vector2{3.0f, -4.0f}));
+    auto* walker = ro2ded::As<RVOController>(instanceOf(11));
+    auto* giant = ro2ded::As<RVOController>(instanceOf(15));
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(giant, nullptr);
+    EXPECT_EQ(walker->radius, 5.0f);
+    EXPECT_EQ(walker->maxSpeed, 2.0f);
+    EXPECT_EQ(walker->neighbourRange, 7.0f);
+    EXPECT_EQ(giant->radius, 1e30f);
     for (const char* field :
          {"descentCutoffFactor nan", "descentStepScale inf", "overlapPenalty nan", "wallThickness -inf",
-          "velocitySolver 9", "workerThreads -7", "height nan", "size (inf, 2)"})
+          "velocitySolver 9", "workerThreads -7", "height nan", "size (inf, 2)", "radius inf", "maxSpeed nan"})
         EXPECT_EQ(log.CountMessages(field, kLogTypeError), 1) << field;
     EXPECT_EQ(log.CountMessages("goalVelocityWeight", kLogTypeError), 0);
     EXPECT_EQ(log.CountMessages("center", kLogTypeError), 0);
+    EXPECT_EQ(log.CountMessages("neighbourRange", kLogTypeError), 0);
+    EXPECT_EQ(log.CountMessages("radius 1e+30", kLogTypeError), 0);
     DeleteLoadedSceneObjects(loaded);
 }
 

@@ -644,3 +644,56 @@ TEST_F(RichAITest, ALongFrameIsCappedByTheSmoothedFrameTime)
     EXPECT_FLOAT_EQ(2 * DazazEngine::Time::get_smoothDeltaTime(), RichAI::frameDeltaTime);
 }
 } // namespace rich_ai_tests
+namespace rich_ai_tests
+{
+// An agent destroyed in its own step or in its path callback, walking with
+// or without an avoidance controller: its walker stands where it was (an
+// avoidance controller is stopped, not left walking at its last velocity),
+// and no line is given (the running path is failed, its result not applied).
+TEST_F(RichAITest, AnAgentDestroyedWhileWalkingLeavesItsWalkerStanding)
+{
+    static RichAI* target = nullptr;
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        const bool avoidance = (mode & 1) != 0, inCallback = (mode & 2) != 0;
+        SCOPED_TRACE(std::string(avoidance ? "with" : "without") + " avoidance, destroyed " +
+                     (inCallback ? "in its path callback" : "in its step"));
+        TearDown();
+        SetUp();
+        MakeAgent(avoidance);
+        LogCapture log;
+        agent->RequestPath();
+        FramesWhile([](RichAI* a) { return a->corridorPath == nullptr; });
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        target = agent;
+        if (inCallback)
+        {
+            seeker->pathCallback =
+                ro2ded::Combine(seeker->pathCallback,
+                                OnPathDelegate::FromLambda([](Path*) { DazazEngine::Object::ObjectDestroy(target); }));
+            agent->RequestPath();
+            for (int i = 0; i < 30 && DazazEngine::Object::ObjectToBool(target); ++i)
+                Frame();
+        }
+        else
+            DazazEngine::Object::ObjectDestroy(target);
+        Frame();
+        ASSERT_FALSE(DazazEngine::Object::ObjectToBool(target));
+        const Vector3f before = agentObject->GetTransform()->GetPosition();
+        EXPECT_GT(before.x, 0.55f) << "it was walking";
+        // An avoidance agent brakes over a few steps of its simulation, then
+        // stands.
+        for (int i = 0; i < 60; ++i)
+            Frame();
+        const Vector3f rest = agentObject->GetTransform()->GetPosition();
+        EXPECT_LT(Magnitude(rest - before), avoidance ? 0.25f : 0.001f);
+        for (int i = 0; i < 60; ++i)
+            Frame();
+        const Vector3f after = agentObject->GetTransform()->GetPosition();
+        EXPECT_LT(Magnitude(after - rest), 0.001f);
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeException));
+    }
+}
+} // namespace rich_ai_tests
