@@ -597,7 +597,7 @@ TEST_F(DisplayEngineBuffersOnMesa, ANullRenderTextureAsksTheDisplaysDepthForSten
         RegisterAllInternalCalls();
     using SupportsStencilCall = bool (*)(void*);
     const auto supportsStencil = reinterpret_cast<SupportsStencilCall>(
-        ro2ded::ResolveInternalCall("DazazEngine.RenderTexture::SupportsStencil"));
+        const_cast<void*>(ro2ded::ResolveInternalCall("DazazEngine.RenderTexture::SupportsStencil")));
     ASSERT_NE(nullptr, supportsStencil);
     auto delegate = std::make_shared<RenderPluginArrayDelegate>();
     auto plugin = std::make_shared<RenderPluginDelegate>();
