@@ -36,7 +36,8 @@ function thrown(where, count) {
     text = $0
     sub(/^JsEngineHost: the scripts did not load \(/, "", text)
     sub(/\); the script components.*$/, "", text)
-    unloaded = text
+    # Online the host of each scene names its own.
+    unloaded = unloaded (unloaded == "" ? "" : ", ") text
     next
 }
 /^[^ :]+: the script (could not be read|is empty|failed its digest check and is not run)$/ {
