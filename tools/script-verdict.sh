@@ -4,7 +4,8 @@
 # many, when a script failed to load (the host's "JsEngineHost: the scripts
 # did not load (...)" line, or a script that could not be read or failed its
 # check) or threw (a script error's line, "<file>.js:<line>: ...", and the
-# console's count lines for those it held back); 0 when they ran clean.
+# console's count lines for those it held back); 0 when they ran clean. The
+# binding's warnings to a script (a misspelt member) do not fail a run.
 #
 #     bash tools/script-verdict.sh <console file>
 set -euo pipefail
@@ -35,20 +36,43 @@ function thrown(where, count) {
     text = $0
     sub(/^JsEngineHost: the scripts did not load \(/, "", text)
     sub(/\); the script components.*$/, "", text)
-    unloaded = text
+    # Online the host of each scene names its own.
+    unloaded = unloaded (unloaded == "" ? "" : ", ") text
     next
 }
 /^[^ :]+: the script (could not be read|is empty|failed its digest check and is not run)$/ {
     unreadable[++unreadables] = $0
     next
 }
-/^[^ :]+\.js:[0-9]+: / { thrown(place_of($0), 1); next }
+# A script error and a warning the binding gives a script (a misspelt
+# member) both lead with the file and line of the script; the trailer of a
+# warning names that place again, that of an error the logger of the engine.
+# A line is held until its trailer tells which.
+function settle() {
+    if (pending != "")
+        thrown(pending, 1)
+    pending = ""
+}
+/^[^ :]+\.js:[0-9]+: / { settle(); pending = place_of($0); next }
+/^\(Filename: [^ ]+ Line: [0-9]+\)$/ {
+    trailer = $2 ":" $4
+    sub(/\)$/, "", trailer)
+    if (pending != "" && trailer == pending) {
+        warned[pending] = 1
+        pending = ""
+    }
+    settle()
+    next
+}
 /^This line was repeated [0-9]+ more times within [0-9.]+ s: [^ :]+\.js:[0-9]+: / {
+    settle()
     text = $0
     sub(/^This line was repeated [0-9]+ more times within [0-9.]+ s: /, "", text)
-    thrown(place_of(text), $5)
+    if (!(place_of(text) in warned))
+        thrown(place_of(text), $5)
 }
 END {
+    settle()
     failed = 0
     if (unloaded != "") {
         count = split(unloaded, names, ", ")

@@ -90,10 +90,7 @@ void JsEngineHost::OnEngineStarted(bool success)
         for (int32_t i = 0; i < startupScripts->get_Length(); ++i)
             if (!JsRuntime::RequireScript(startupScripts->Data()[i]))
                 unloaded += (unloaded.empty() ? "" : ", ") + startupScripts->Data()[i]->ToUtf8();
-    scriptsUnloaded = !unloaded.empty();
-    if (scriptsUnloaded)
-        GameLog::LogError(js_engine_host::Text("JsEngineHost: the scripts did not load (" + unloaded +
-                                               "); the script components of their classes stay unbound"));
+    ReportUnloaded(unloaded);
     // Sources compiled ahead that the start-up scripts did not take are not
     // kept for later.
     jsb::StopCompileAhead();
@@ -141,14 +138,29 @@ void JsEngineHost::JoinArrivedSceneHost()
     instance->JoinScripts(arrived->startupScripts);
 }
 
+void JsEngineHost::ReportUnloaded(const std::string& unloaded)
+{
+    if (unloaded.empty())
+        return;
+    scriptsUnloaded = true;
+    GameLog::LogError(js_engine_host::Text("JsEngineHost: the scripts did not load (" + unloaded +
+                                           "); the script components of their classes stay unbound"));
+}
+
 void JsEngineHost::JoinScripts(System::ArrayOf<System::String*>* scripts)
 {
     if (scripts == nullptr || scripts->get_Length() == 0)
         return;
     int32_t joined = 0;
+    std::string unloaded;
     for (int32_t i = 0; i < scripts->get_Length(); ++i)
         if (JsRuntime::RequireScript(scripts->Data()[i]))
             ++joined;
+        else
+            unloaded += (unloaded.empty() ? "" : ", ") + scripts->Data()[i]->ToUtf8();
+    // Named as the first scene's are, so that a run's scripts are judged
+    // alike whichever scene brought them.
+    ReportUnloaded(unloaded);
     // The scene's scripts may define the entry points anew.
     FindEntryPoints();
     GameLog::Log(js_engine_host::Text("JsEngineHost: a new scene's " + std::to_string(joined) + " of " +

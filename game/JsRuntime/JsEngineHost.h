@@ -108,6 +108,9 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
 
 private:
     void FindEntryPoints();
+    // Names the start-up scripts that did not load ("a, b"), once for the
+    // scripts a host required; nothing for none.
+    static void ReportUnloaded(const std::string& unloaded);
     bool IsInstance() const;
     void CallEntryPoint(int32_t functionId);
 };

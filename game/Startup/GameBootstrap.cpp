@@ -577,7 +577,9 @@ void GameBootstrap::ShowFatalMessage(System::String* message)
     VersionFileManager::get_Instance()->DropFile(gb::S(VersionFileManager::kVersionFileName));
     if (System::String::IsNullOrEmpty(message))
         return Quit();
-    ShowDialog(message, DialogAction::FromLambda([] { Quit(); }), nullptr, 4, "OK", "");
+    // The button quits, and says so; a two-letter caption ("OK") would be
+    // spaced out letter by letter by the dialog.
+    ShowDialog(message, DialogAction::FromLambda([] { Quit(); }), nullptr, 4, "Quit", "");
 }
 
 void GameBootstrap::Quit()

@@ -43,6 +43,18 @@ function jsb_CallObjectCtor(name) {
     return ScriptClass ? new ScriptClass() : undefined;
 }
 
+// The scene object at a path from its root ("/Harbour/Lighthouse/Beacon/Sparks"),
+// also one stored inactive, which GameObject.Find misses: it is reached
+// through its parents' transforms. Null when there is none.
+function sceneObjectAt(path) {
+    var parts = path.split('/').slice(1);
+    var root = parts.length > 0 ? DazazEngine.GameObject.Find('/' + parts[0]) : null;
+    var transform = root ? root.transform : null;
+    for (var i = 1; i < parts.length && transform; ++i)
+        transform = transform.Find(parts[i]);
+    return transform ? transform.gameObject : null;
+}
+
 // A script object's setting from its scene line ("set.period=0.5" after the
 // class name; the data builder writes them into SceneSettings.js, keyed by the
 // line's object name). The default gives the type the script expects: a
@@ -75,14 +87,14 @@ function setting(owner, name, defaultValue) {
         return value;
     }
     if (entry.type === wanted && wanted === 'object') {
-        value = DazazEngine.GameObject.Find(entry.value);
+        value = sceneObjectAt(entry.value);
         if (value)
             return value;
     } else if (entry.type === wanted && wanted !== 'vector')
         return entry.value;
     var expected = wanted === 'vector' ? size + ' numbers' : wanted === 'object' ? 'a scene object (@Name)' : 'a ' + wanted;
     var given = entry.type === 'vector' ? entry.value.length + ' numbers' :
-                entry.type === 'object' ? 'the object ' + entry.value + (wanted === 'object' ? ', not found active' : '') :
+                entry.type === 'object' ? 'the object ' + entry.value + (wanted === 'object' ? ', not found' : '') :
                 'a ' + entry.type;
     GameLog.Log(entry.at + ': ' + object.name + ': set.' + name + '=' + entry.text + ' is ' + given + ', not ' +
                 expected + '; the script takes its default ' + JSON.stringify(defaultValue));

@@ -2,7 +2,8 @@
 // tools/script-verdict.sh (tools/run.sh --fail-on-script-errors) judges it:
 // a script that does not compile is named as not loaded, and one place that
 // throws every frame with a changing text prints in full once, then its
-// count naming the last text; the verdict names both and how many.
+// count naming the last text; the verdict names both and how many, and
+// leaves out a warning to a script, which threw nothing.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ TEST(ScriptFailures, TheConsoleBoundsAPlaceAndTheVerdictNamesWhatFailed)
         {
             std::ofstream(sample + "/Scripts/thrower.js") << "onEveryFrame(function (frame) {\n"
                                                              "    throw new Error('the lamp ' + frame + ' is out');\n"
-                                                             "});\n";
+                                                             "});\n"
+                                                             "DazazEngine.Time.timeScal = 1;\n";
             std::ofstream(sample + "/Scripts/broken.js") << "function broken() {\n    if (true) {\n}\n";
             ReplaceInFile(sample + "/ProjectSettings.txt", "startupScripts = JsBindings, main, ",
                           "startupScripts = JsBindings, main, thrower, broken, ");
@@ -39,6 +41,10 @@ TEST(ScriptFailures, TheConsoleBoundsAPlaceAndTheVerdictNamesWhatFailed)
     EXPECT_EQ(1, Count(console, "thrower.js:2: Error: the lamp 1 is out\n")) << console;
     EXPECT_EQ(1, Count(console, "\nthrower.js:2: ")) << console;
     EXPECT_NE(std::string::npos, console.find("This line was repeated ")) << console;
+    // A warning the binding gives the script leads with its place too, but
+    // nothing threw there.
+    EXPECT_NE(std::string::npos, console.find("\nthrower.js:4: DazazEngine.Time has no static member 'timeScal'"))
+        << console;
 
     const std::string verdict = run.PathOf("verdict.txt");
     const std::string command = "bash '" + std::string(DAZAZ_SOURCE_DIR) + "/tools/script-verdict.sh' '" +

@@ -193,12 +193,22 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     auto* arrivedHost = ro2ded::As<JsEngineHost>(static_cast<System::Object*>(
         AddComponentByScriptingType(*arrived, GetScriptingTypeObject(ro2ded::ClassOf<JsEngineHost>()))));
     ASSERT_NE(nullptr, arrivedHost);
-    arrivedHost->startupScripts = System::ArrayOf<System::String*>::New(2);
+    // One that throws as it loads is named as the first scene's would be.
+    std::ofstream(js_test_data::Folder() / "Scripts" / "wrecked.js") << "var wrecked = 1; noSuchThing();";
+    arrivedHost->startupScripts = System::ArrayOf<System::String*>::New(3);
     arrivedHost->startupScripts->Data()[0] = System::String::New("boot");
-    arrivedHost->startupScripts->Data()[1] = System::String::New("harbour");
-    arrived->Activate();
-    m_World.Frame();
-    m_World.Frame();
+    arrivedHost->startupScripts->Data()[1] = System::String::New("wrecked");
+    arrivedHost->startupScripts->Data()[2] = System::String::New("harbour");
+    {
+        LogCapture log;
+        arrived->Activate();
+        m_World.Frame();
+        m_World.Frame();
+        EXPECT_EQ(1, log.CountMessages("JsEngineHost: the scripts did not load (wrecked); the script components of "
+                                       "their classes stay unbound",
+                                       kLogTypeError));
+        EXPECT_TRUE(log.Contains("JsEngineHost: a new scene's 2 of 3 start-up scripts joined"));
+    }
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(arrivedId));
     EXPECT_EQ(running, JsEngineHost::instance);
     EXPECT_EQ(1u, JsRuntime::loadedScripts().count("harbour"));

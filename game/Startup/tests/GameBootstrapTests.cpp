@@ -44,6 +44,7 @@ struct Dialog
     DialogAction* onConfirm = nullptr;
     DialogAction* onCancel = nullptr;
     int32_t pivot = 0;
+    std::string confirmLabel;
 };
 
 std::vector<Dialog>& Dialogs()
@@ -100,8 +101,8 @@ protected:
         gOpened.clear();
         gProtectionText.clear();
         MessageBoxSeam::Current().Show = [](System::String* message, DialogAction* onConfirm, DialogAction* onCancel,
-                                            int32_t pivot, System::String*, System::String*) {
-            Dialogs().push_back({ro2ded::ToUtf8(message), onConfirm, onCancel, pivot});
+                                            int32_t pivot, System::String* confirmLabel, System::String*) {
+            Dialogs().push_back({ro2ded::ToUtf8(message), onConfirm, onCancel, pivot, ro2ded::ToUtf8(confirmLabel)});
         };
         GameBootstrap::platform = &kTestPlatform;
         GameBootstrap::persistentRootOverride = S(m_Folder.path());
@@ -304,8 +305,10 @@ TEST_F(GameBootstrapTest, FatalMessagesQuitAndRetryDialogsStartOverAtTheServerLi
     bootstrap->ShowFatalMessage(S("broken"));
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0].message, "broken");
-    // Its one button quits.
+    // Its one button quits, and says so in a caption the dialog does not
+    // space out as it spaces one of two letters.
     EXPECT_EQ(Dialogs()[0].onCancel, nullptr);
+    EXPECT_EQ(Dialogs()[0].confirmLabel, "Quit");
     Dialogs()[0].onConfirm->Invoke();
     EXPECT_EQ(gQuits, 3);
 

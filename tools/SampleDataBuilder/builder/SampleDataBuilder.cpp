@@ -634,6 +634,10 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     // the form of one that takes a list of numbers.
     const std::vector<std::string>* choices = nullptr;
     const NumberListForm* form = nullptr;
+    // A script object's setting before the object's own attributes, whose
+    // names may end as a setting's does ("set.spawnRect", "set.iconSpriteName").
+    if (key.rfind(kSampleSettingPrefix, 0) == 0)
+        return ApplySampleSceneSetting(key, value, node, problem);
     if (key == "rotation")
         ok = ParseFloats(value, node.rotation, 3, 3), form = &kThreeNumbers;
     else if (key == "scale")
@@ -726,8 +730,6 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     }
     else if (key.size() > 10 && key.compare(key.size() - 10, 10, "SpriteName") == 0)
         ok = !value.empty(), node.spriteNames[key] = value;
-    else if (key.rfind(kSampleSettingPrefix, 0) == 0)
-        return ApplySampleSceneSetting(key, value, node, problem);
     else if (ApplySamplePhysicsParticlesAttribute(key, value, node, ok))
     {
     }

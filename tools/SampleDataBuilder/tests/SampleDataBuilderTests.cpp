@@ -725,6 +725,17 @@ TEST(SampleDataBuilderTest, SceneSettingsBecomeTheHostsSettingsScript)
               "\"mode\":{\"type\":\"string\",\"value\":\"fast\",\"text\":\"fast\",\"at\":\"level0.txt:3\"}}};\n",
               SampleSceneSettingsScript(nodes));
 
+    // A setting whose name ends as a component field's does is a setting.
+    nodes.clear();
+    ASSERT_TRUE(ParseSceneText("Lamp 0 0 0 BlinkingLamp set.spawnRect=wide set.iconSpriteName=Lamp\n", nodes, error))
+        << error;
+    ASSERT_EQ(1u, nodes.size());
+    EXPECT_TRUE(nodes[0].rects.empty());
+    EXPECT_TRUE(nodes[0].spriteNames.empty());
+    ASSERT_EQ(2u, nodes[0].settings.size());
+    EXPECT_EQ("spawnRect", nodes[0].settings[0].name);
+    EXPECT_EQ("iconSpriteName", nodes[0].settings[1].name);
+
     SampleProject project;
     project.startupScripts = {"JsBindings", "main", "ui"};
     EXPECT_EQ((std::vector<std::string>{"JsBindings", "SceneSettings", "main", "ui"}), SampleHostScripts(project));
