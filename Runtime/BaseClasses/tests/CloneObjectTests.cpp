@@ -169,6 +169,23 @@ TEST_F(CloneObjectTest, AnAssetIsClonedAlone)
     EXPECT_STREQ("Stone", asset->GetName());
 }
 
+// A name longer than two of the clone's 256-byte blocks is read back with
+// the whole blocks taken straight from the block list: the bytes and the
+// fields after them come through.
+TEST_F(CloneObjectTest, AnAssetWhoseDataSpansWholeBlocksClonesWhole)
+{
+    std::string name;
+    for (int i = 0; i < 700; ++i)
+        name += static_cast<char>('a' + i % 26);
+    LinkAsset* asset = Keep(static_cast<LinkAsset*>(CreateObject<LinkAsset>()));
+    asset->SetName(name.c_str());
+    asset->m_Value = 23;
+    LinkAsset* clone = static_cast<LinkAsset*>(Keep(CloneObject(*asset)));
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(name + "(Clone)", std::string(clone->GetName()));
+    EXPECT_EQ(23, clone->m_Value);
+}
+
 TEST_F(CloneObjectTest, CloningUnderAParentKeepsOrResetsTheWorldPose)
 {
     GameObject* holder = Make("Holder");

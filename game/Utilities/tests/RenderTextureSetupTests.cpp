@@ -38,4 +38,14 @@ TEST_F(RenderTextureSetupTest, SetupGivesTheFormatDepthAndFilterAndTurnsTheExtra
     m_World.Frame();
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(texture));
 }
+// A script sets and reads the depth of a volume texture before creating it.
+TEST_F(RenderTextureSetupTest, ScriptsSetAndReadTheVolumeDepth)
+{
+    auto* texture = ro2ded::New<RenderTexture>(8, 8, 0);
+    EXPECT_EQ(1, texture->get_volumeDepth());
+    texture->set_volumeDepth(6);
+    EXPECT_EQ(6, texture->get_volumeDepth());
+    RenderTextureSetup::ReleaseRenderTexture(texture);
+    m_World.Frame();
+}
 } // namespace render_texture_setup_tests

@@ -292,4 +292,8 @@ TEST_F(AsyncReads, DataFoldersFollowTheApplicationAndTheShellFolders)
     local.SetPersistentDataFolder(P("persistent").c_str());
     EXPECT_EQ(P("persistent"), GetPersistentDataPath().c_str());
     local.SetPersistentDataFolder("");
+    local.SetTemporaryCacheFolder(P("cache").c_str());
+    EXPECT_EQ(P("cache"), GetTemporaryCachePath().c_str());
+    EXPECT_EQ(0, stat(P("cache").c_str(), &info));
+    local.SetTemporaryCacheFolder("");
 }

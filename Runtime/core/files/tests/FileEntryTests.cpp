@@ -606,7 +606,8 @@ TEST_F(ChainOverDisk, ThePathQueriesOfTheChainReachTheDiskBehindTheArchive)
 
 // With the player-data archive mounted, every plain disk path resolves to
 // the chain: the engine's own file operations (creating, flagging, locking,
-// copying and moving) are answered through it and land on the disk.
+// copying a file or a folder and moving) are answered through it and land on
+// the disk.
 TEST_F(FileEntryOnDisk, EngineFileOperationsReachTheDiskBehindTheArchive)
 {
     Write(P("data.dazaz3d"), "DazazFS");
@@ -657,6 +658,11 @@ TEST_F(FileEntryOnDisk, EngineFileOperationsReachTheDiskBehindTheArchive)
 
     EXPECT_TRUE(CopyFileOrDirectory(entryOf(P("source.txt")), entryOf(P("made/copy.txt")), 0));
     EXPECT_EQ("payload", onDisk(P("made/copy.txt")));
+    // A folder is copied by the listing its handler, the chain, gives.
+    EXPECT_TRUE(CopyFileOrDirectory(entryOf(P("made")), entryOf(P("made-copy")), 0));
+    EXPECT_EQ("payload", onDisk(P("made-copy/copy.txt")));
+    ASSERT_EQ(0, stat(P("made-copy/empty").c_str(), &info));
+    EXPECT_EQ(0, info.st_size);
     EXPECT_TRUE(MoveFileOrDirectory(entryOf(P("made/copy.txt")), entryOf(P("moved.txt")), 0));
     EXPECT_EQ("payload", onDisk(P("moved.txt")));
     EXPECT_NE(0, access(P("made/copy.txt").c_str(), F_OK));
