@@ -157,9 +157,13 @@ void LayoutCell(const TilingJob& job, const SliceCell& cell, const ColliderPaths
                         for (int n = 0; n < count; ++n)
                             produced[n] = base + produced[n];
                         const Vector2f from = piece.empty() ? base + prevInput : piece.back();
-                        std::sort(produced, produced + count,
-                                  [&](const Vector2f& a, const Vector2f& b)
-                                  { return SqrMagnitude(a - from) < SqrMagnitude(b - from); });
+                        // At most three points: an insertion by distance (the
+                        // order std::sort gives so few), which also keeps gcc 12
+                        // from warning of reads past the array it cannot bound.
+                        for (int n = 1; n < count; ++n)
+                            for (int m = n;
+                                 m > 0 && SqrMagnitude(produced[m] - from) < SqrMagnitude(produced[m - 1] - from); --m)
+                                std::swap(produced[m], produced[m - 1]);
                     }
                     for (int n = 0; n < count; ++n)
                         AddTiledPoint(piece, produced[n], job.tolerance);

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/EffectPluginHost.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
@@ -16,15 +17,24 @@ static char* CopyEffectText(const char* text)
     return copy;
 }
 
+// A plug-in's name field need not end in a terminator: the text up to the
+// first zero, at most the target's width less one, is kept and the rest is
+// zero (measured first, so the optimising compiler sees no cut-off copy).
+template <size_t ToSize, size_t FromSize> static void CopyEffectName(char (&to)[ToSize], const char (&from)[FromSize])
+{
+    static_assert(ToSize > 0, "name field width");
+    const size_t length = strnlen(from, std::min(ToSize - 1, FromSize));
+    std::memset(to, 0, ToSize);
+    std::memcpy(to, from, length);
+}
+
 void EffectPluginDescription::Build(const EffectPluginDefinition& definition)
 {
     m_RefCount = 0;
     std::memset(&m_KitDescription, 0, sizeof(m_KitDescription));
     m_Definition = definition;
-    std::memset(m_KitDescription.name, 0, sizeof(m_KitDescription.name));
-    std::strncpy(m_KitDescription.name, definition.name, sizeof(m_KitDescription.name) - 1);
-    std::memset(m_Definition.name, 0, sizeof(m_Definition.name));
-    std::strncpy(m_Definition.name, definition.name, sizeof(m_Definition.name) - 1);
+    CopyEffectName(m_KitDescription.name, definition.name);
+    CopyEffectName(m_Definition.name, definition.name);
     const int count = static_cast<int>(definition.numParameters);
     m_KitDescription.numparameters = count;
     m_KitParameters = count > 0 ? new FMOD_DSP_PARAMETERDESC[count]() : nullptr;

@@ -111,6 +111,11 @@ void BM_ArchiveReaderLz4(benchmark::State& state)
 {
     const BenchArchive& archive = Lz4Archive();
     ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    if (reader == nullptr)
+    {
+        state.SkipWithError("no memory for the archive reader");
+        return;
+    }
     if (reader->Initialize(archive.path.c_str(), 0) != 0)
     {
         state.SkipWithError("archive not readable");
@@ -177,6 +182,11 @@ void BM_ArchiveReaderStreamedLzma(benchmark::State& state)
 {
     const BenchArchive& archive = LzmaArchive();
     ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    if (reader == nullptr)
+    {
+        state.SkipWithError("no memory for the archive reader");
+        return;
+    }
     if (reader->Initialize(archive.path.c_str(), 0) != 0)
     {
         state.SkipWithError("archive not readable");

@@ -416,9 +416,17 @@ void JsRuntime::Shutdown()
     JsNativeApi::ShutdownEngine(engineShutdownMode);
     std::string report = "JsRuntime: shut down\nid map " + std::to_string(before) + " before, " +
                          std::to_string(objectsById().size()) + " after engine shut-down";
+    // Appended piece by piece: building the line as "\n" + text makes gcc 12
+    // see the prefix insert as an overlapping copy (-Wrestrict) at -O2.
     for (auto& [id, entry] : objectsById())
-        if (entry.target != nullptr)
-            report += "\n" + std::to_string(id) + " : " + ro2ded::GetObjectClass(entry.target)->fullName;
+    {
+        if (entry.target == nullptr)
+            continue;
+        report += '\n';
+        report += std::to_string(id);
+        report += " : ";
+        report += ro2ded::GetObjectClass(entry.target)->fullName;
+    }
     GameLog::Log(System::String::New(report));
     registeredClasses().clear();
     ResetObjectMaps();

@@ -353,7 +353,12 @@ System::String* MemberAccessor::Describe(DazazEngine::Component* component, Syst
     if (name == nullptr || name->get_Length() == 0)
         text += kNoMemberSuffix;
     else
-        text += kSeparator + name->ToUtf8();
+    {
+        // Two appends: kSeparator + text is warned of by gcc 12 at -O2 as an
+        // overlapping copy.
+        text += kSeparator;
+        text += name->ToUtf8();
+    }
     return System::String::New(text);
 }
 

@@ -58,9 +58,13 @@ std::string PathAndQuery(const std::string& url)
     size_t hash = rest.find('#');
     if (hash != std::string::npos)
         rest.resize(hash);
-    if (rest.empty() || rest[0] != '/')
-        rest.insert(0, "/");
-    return rest;
+    if (!rest.empty() && rest[0] == '/')
+        return rest;
+    // A new text rather than an insert at the front, which gcc 12 warns of at
+    // -O2 as an overlapping copy.
+    std::string rooted(1, '/');
+    rooted += rest;
+    return rooted;
 }
 } // namespace upload_signer
 

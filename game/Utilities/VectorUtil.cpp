@@ -45,7 +45,9 @@ System::String* Format(std::initializer_list<float> values)
     {
         char number[32];
         std::snprintf(number, sizeof number, "%g", static_cast<double>(v));
-        text += (text.empty() ? "" : ",") + std::string(number);
+        if (!text.empty())
+            text += ',';
+        text += number;
     }
     return System::String::New(text);
 }

@@ -495,9 +495,16 @@ System::String* GUILayoutGroup::GroupToString()
     {
         ~Outdent() { s_Indent -= 4; }
     } outdent;
+    // Appended piece by piece: prefixing "\n" to a temporary text is warned
+    // of by gcc 12 at -O2 as an overlapping copy.
     for (int32_t i = 0; i < entries->get_Count(); ++i)
-        text += "\n" + static_cast<System::Object*>(ro2ded::NullCheck(entries->get_Item(i)))->ToString()->ToUtf8();
-    text += "\n" + std::string(static_cast<size_t>(s_Indent > 0 ? s_Indent : 0), ' ') + "}";
+    {
+        text += '\n';
+        text += static_cast<System::Object*>(ro2ded::NullCheck(entries->get_Item(i)))->ToString()->ToUtf8();
+    }
+    text += '\n';
+    text.append(static_cast<size_t>(s_Indent > 0 ? s_Indent : 0), ' ');
+    text += '}';
     return System::String::New(text);
 }
 

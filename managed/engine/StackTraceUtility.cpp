@@ -1,6 +1,8 @@
 #include "managed/engine/StackTraceUtility.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -75,8 +77,20 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     if (from.empty())
         return;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    // Built into a new text rather than replaced in place, which gcc 12
+    // warns of at -O2 as an overlapping copy.
+    std::string result;
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start))
+    {
+        result.append(text, start, at - start);
+        result += to;
+        start = at + from.size();
+    }
+    if (start == 0)
+        return;
+    result.append(text, start, std::string::npos);
+    text = std::move(result);
 }
 bool IsSpace(char c)
 {

@@ -646,8 +646,13 @@ System::String* TextEditor::ReplaceNewlinesWithSpaces(System::String* value)
 {
     std::u16string text(ro2ded::NullCheck(value)->View());
     // A line break pair counts as one break.
+    // The pair's first unit becomes the space and the second is erased (a
+    // replace in place is warned of by gcc 12 at -O2 as an overlapping copy).
     for (size_t at = text.find(u"\r\n"); at != std::u16string::npos; at = text.find(u"\r\n", at + 1))
-        text.replace(at, 2, u" ");
+    {
+        text[at] = u' ';
+        text.erase(at + 1, 1);
+    }
     std::replace(text.begin(), text.end(), u'\n', u' ');
     std::replace(text.begin(), text.end(), u'\r', u' ');
     return System::String::New(text);

@@ -142,7 +142,13 @@ Int2 Int2::Rotate(Int2 v, int32_t r)
 
 System::String* Int2::ToString() const
 {
-    std::string s = "(" + std::to_string(x) + kIntVectorSeparator + std::to_string(y) + kIntVectorClosing;
+    // Appended piece by piece: "(" + text is warned of by gcc 12 at -O2 as an
+    // overlapping copy.
+    std::string s(1, '(');
+    s += std::to_string(x);
+    s += kIntVectorSeparator;
+    s += std::to_string(y);
+    s += kIntVectorClosing;
     return System::String::New(s);
 }
 

@@ -46,7 +46,16 @@ int64_t InwardDot(Int3 e, Int3 d)
 
 std::string VertexText(Int3 v)
 {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    // Appended piece by piece: "(" + text is warned of by gcc 12 at -O2 as an
+    // overlapping copy.
+    std::string text(1, '(');
+    text += std::to_string(v.x);
+    text += ", ";
+    text += std::to_string(v.y);
+    text += ", ";
+    text += std::to_string(v.z);
+    text += ')';
+    return text;
 }
 } // namespace
 

@@ -702,7 +702,7 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
     {
         const Param& p = params[i];
         const std::string t = CppType(p.type);
-        const std::string v = "p" + std::to_string(i);
+        const std::string v = std::string(1, 'p').append(std::to_string(i));
         // Scripts' null and undefined read as an empty text: a string that
         // must not be null is looked at before it is read.
         const bool absentTest = p.type == "string" && p.mode.empty() && !p.contract.empty();

@@ -1,5 +1,6 @@
 #include "Libraries/Plugins/iOS/LRKeychain.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,8 +13,12 @@ const char kTextTag[] = "NSString:";
 
 std::vector<uint8_t> Archive(const std::string& value)
 {
-    std::vector<uint8_t> bytes(kTextTag, kTextTag + strlen(kTextTag));
-    bytes.insert(bytes.end(), value.begin(), value.end());
+    // Sized once and filled, rather than grown by an insert, which gcc 12
+    // warns of at -O2 as a copy out of bounds.
+    const size_t tagSize = strlen(kTextTag);
+    std::vector<uint8_t> bytes(tagSize + value.size());
+    std::copy(kTextTag, kTextTag + tagSize, bytes.begin());
+    std::copy(value.begin(), value.end(), bytes.begin() + static_cast<std::ptrdiff_t>(tagSize));
     return bytes;
 }
 

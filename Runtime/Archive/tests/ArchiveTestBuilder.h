@@ -6,6 +6,8 @@
 // three legacy layouts.
 #include <lz4.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,10 +49,13 @@ inline void PutU64(std::vector<uint8_t>& o, uint64_t v)
     PutU32(o, uint32_t(v >> 32));
     PutU32(o, uint32_t(v));
 }
+// The text and its terminator; the bytes are grown first and copied into,
+// since an insert of the text made gcc 12 warn of an overflow at -O2.
 inline void PutString(std::vector<uint8_t>& o, const std::string& s)
 {
-    o.insert(o.end(), s.begin(), s.end());
-    o.push_back(0);
+    const size_t at = o.size();
+    o.resize(at + s.size() + 1);
+    std::copy(s.begin(), s.end(), o.begin() + static_cast<std::ptrdiff_t>(at));
 }
 inline void SetU32(std::vector<uint8_t>& o, size_t at, uint32_t v)
 {

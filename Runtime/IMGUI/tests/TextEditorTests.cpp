@@ -143,12 +143,14 @@ TEST_F(TextEditorTest, WordSearchesAndDoubleClicksFollowTheCharacterClasses)
 
 TEST_F(TextEditorTest, PasteJoinsLinesInASingleLineFieldAndCopyNeedsASelection)
 {
-    GUIUtility::set_systemCopyBuffer(System::String::New("one\ntwo\rthree"));
+    // A line break pair is one break; a lone return before a pair is its own.
+    const char* const pasted = "one\ntwo\rthree\r\nfour\r\r\nfive";
+    GUIUtility::set_systemCopyBuffer(System::String::New(pasted));
     const struct
     {
         bool multiline;
         const char* after;
-    } cases[] = {{false, "xone two threey"}, {true, "xone\ntwo\rthreey"}};
+    } cases[] = {{false, "xone two three four  fivey"}, {true, "xone\ntwo\rthree\r\nfour\r\r\nfivey"}};
     for (const auto& c : cases)
     {
         TextEditor* editor = Editor("xy", 1, 1);
@@ -159,7 +161,7 @@ TEST_F(TextEditorTest, PasteJoinsLinesInASingleLineFieldAndCopyNeedsASelection)
     // Nothing selected: the buffer stays.
     Editor("", 0, 0)->Copy();
     Editor("abc", 1, 1)->Copy();
-    EXPECT_EQ("one\ntwo\rthree", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+    EXPECT_EQ(pasted, GUIUtility::get_systemCopyBuffer()->ToUtf8());
     Editor("abc", 1, 3)->Copy();
     EXPECT_EQ("bc", GUIUtility::get_systemCopyBuffer()->ToUtf8());
     GUIUtility::set_systemCopyBuffer(System::String::New(""));

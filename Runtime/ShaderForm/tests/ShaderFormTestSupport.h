@@ -224,7 +224,8 @@ inline ShaderForm::SerializedShader NumberedPassesForm(const char* name, int pas
     form.m_Name = name;
     std::vector<ShaderForm::SerializedPass> passes;
     for (int i = 0; i < passCount; ++i)
-        passes.push_back(NormalPass("P" + std::to_string(i), "pass" + std::to_string(i)));
+        passes.push_back(
+            NormalPass(std::string("P").append(std::to_string(i)), std::string("pass").append(std::to_string(i))));
     form.m_SubShaders = {SubShaderOf(passes)};
     return form;
 }
