@@ -1691,6 +1691,8 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
         const char* path;
         const char* contentType;
         std::string body;
+        // The text as a script string literal, when it is not "caf\u00e9 \u00a3".
+        const char* text = nullptr;
     } cases[] = {
         {"/latin1", "text/plain; charset=ISO-8859-1", "caf\xe9 \xa3"},
         {"/utf16", "text/plain; charset=\"utf-16\"",
@@ -1718,6 +1720,21 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
                      "a\x00"
                      "f\x00\xe9\x00 \x00\xa3",
                      14)},
+        // A "charset" with no "=" names none.
+        {"/marked-no-name", "text/plain; charset",
+         std::string("\xff\xfe"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3\x00",
+                     14)},
+        // Only UTF-16's marks are looked at: FF FE 00 00 is UTF-16 of U+0000.
+        {"/marked-nul", "text/plain", std::string("\xff\xfe\x00\x00o\x00k\x00", 8), "'\\u0000ok'"},
+        // A UTF-8 mark stays as UTF-8's decoding gives it.
+        {"/marked-utf8", "text/plain", "\xef\xbb\xbfok", "'\\ufeffok'"},
+        // Bytes the decoding cannot read are each U+FFFD: Latin-1 named as
+        // UTF-8, an odd last byte of UTF-16.
+        {"/latin1-as-utf8", "text/plain; charset=utf-8", "caf\xe9 \xa3", "'caf\\ufffd \\ufffd'"},
+        {"/odd-utf16", "text/plain", std::string("\xff\xfeo\x00k", 5), "'o\\ufffd'"},
     };
     std::string start = "var got = {};";
     for (const auto& c : cases)
@@ -1732,7 +1749,8 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
     ScriptDownloads::WaitFor("Object.keys(got).every(function (k) { return got[k].isDone; })");
     LogCapture log;
     for (const auto& c : cases)
-        EXPECT_EQ("true", Text(std::string("got['") + c.path + "'].text === 'caf\\u00e9 \\u00a3'"))
+        EXPECT_EQ("true",
+                  Text(std::string("got['") + c.path + "'].text === " + (c.text ? c.text : "'caf\\u00e9 \\u00a3'")))
             << c.path << ": " << Text(std::string("JSON.stringify(got['") + c.path + "'].text)");
     EXPECT_EQ(1, log.CountMessages("Unsupported encoding: 'x-no-such'", kLogTypeLog));
     ASSERT_TRUE(Eval("Object.keys(got).forEach(function (k) { got[k].Dispose(); });"));
