@@ -723,39 +723,41 @@ TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)
                             " return [h.Value, s.Value, v.Value]; })()"));
 }
 // A plain object is no value of a list's element type (only an object the
-// binding made as one is): the list refuses it naming the member, the place
-// and the element type, and keeps what it held.
+// binding made as one is, or for a Vector3 one marked as one with
+// "_fullname"): the list refuses it naming the member, the place and the
+// element type, and keeps what it held.
 TEST_F(JsBindingsTest, AListRefusesAPlainObjectNamingTheElementType)
 {
     ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>();
     ASSERT_TRUE(Eval("var numbers = new System.Collections.Generic.List$1('System.Int32', 2); numbers.Add(4);"));
-    const std::string text = Text("(function(){ try { numbers.Add({x: 1, y: 2, z: 3}); return 'taken'; }"
-                                  " catch (e) { return String(e); } })()");
-    EXPECT_NE(std::string::npos, text.find(".Add: argument '1' is an object of the script's own, not one of the type "
-                                           "the member takes (System.Int32)"))
-        << text;
-    EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
-    EXPECT_EQ("1,4", Text("[numbers.Count, numbers.get_Item(0)]"));
-}
-
-// A List<Vector3> takes a Vector3 the binding made and an object marked as
-// one ("_fullname" "DazazEngine.Vector3"); a plain {x, y, z} is refused
-// naming the member and the element type, and the list keeps what it held.
-TEST_F(JsBindingsTest, AVectorListTakesVectorsAndRefusesAPlainObject)
-{
     // Made as the members that hand a script such a list make it
     // (PathFollowAgent.GetPathPoints).
     auto* list = ro2ded::New<System::Collections::Generic::List<DazazEngine::Vector3>>();
     JsNativeApi::SetProperty(0, System::String::New("points"), JsRuntime::CreateJsObjectFor(2, list));
     ASSERT_TRUE(Eval("points.Add(new DazazEngine.Vector3(1, 2, 3));"
                      "points.Add({_fullname: 'DazazEngine.Vector3', x: 4, y: 5, z: 6});"));
-    const std::string text = Text("(function(){ try { points.Add({x: 7, y: 8, z: 9}); return 'taken'; }"
-                                  " catch (e) { return String(e); } })()");
-    EXPECT_NE(std::string::npos, text.find(".Add: argument '1' is an object of the script's own, not one of the type "
-                                           "the member takes (DazazEngine.Vector3)"))
-        << text;
-    EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
-    EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << text;
+    const struct
+    {
+        const char* list;
+        const char* elementType;
+    } cases[] = {
+        {"numbers", "System.Int32"},
+        {"points", "DazazEngine.Vector3"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string list = c.list;
+        const std::string text =
+            Text("(function(){ try { " + list +
+                 ".Add({x: 7, y: 8, z: 9}); return 'taken'; } catch (e) { return String(e); } })()");
+        EXPECT_NE(std::string::npos, text.find(std::string(".Add: argument '1' is an object of the script's own, not "
+                                                           "one of the type the member takes (") +
+                                               c.elementType + ")"))
+            << text;
+        EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
+        EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << text;
+    }
+    EXPECT_EQ("1,4", Text("[numbers.Count, numbers.get_Item(0)]"));
     EXPECT_EQ("2,3,6", Text("[points.Count, points.get_Item(0).z, points.get_Item(1).z]"));
     EXPECT_EQ(2, list->get_Count());
 }
