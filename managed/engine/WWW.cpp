@@ -240,22 +240,35 @@ StringDictionary* WWW::get_responseHeaders()
     return ParseHTTPHeaderString(get_responseHeadersString());
 }
 
-System::Text::Encoding* WWW::GetTextEncoding()
+namespace WWWDetail
 {
-    System::Text::Encoding* utf8 = System::Text::Encoding::get_UTF8();
+// The charset the response's Content-Type names, or null when it names none
+// (no Content-Type, no "charset", or no "=" after it).
+System::String* NamedCharset(StringDictionary* headers)
+{
     System::String* contentType = nullptr;
-    if (!get_responseHeaders()->TryGetValue(System::String::New(WWWDetail::kContentTypeKey), contentType))
-        return utf8;
+    if (!headers->TryGetValue(System::String::New(kContentTypeKey), contentType))
+        return nullptr;
     const int32_t charset = contentType->ToLower()->IndexOf(System::String::New("charset"));
     if (charset < 0)
-        return utf8;
+        return nullptr;
     const int32_t equals = contentType->IndexOf(System::String::New("="), charset);
     if (equals < 0)
-        return utf8;
-    System::String* name = WWWDetail::TrimQuotes(contentType->Substring(equals + 1)->Trim())->Trim();
+        return nullptr;
+    System::String* name = TrimQuotes(contentType->Substring(equals + 1)->Trim())->Trim();
     const int32_t semicolon = name->IndexOf(System::String::New(";"));
     if (semicolon >= 0)
         name = name->Substring(0, semicolon);
+    return name;
+}
+} // namespace WWWDetail
+
+System::Text::Encoding* WWW::GetTextEncoding()
+{
+    System::Text::Encoding* utf8 = System::Text::Encoding::get_UTF8();
+    System::String* name = WWWDetail::NamedCharset(get_responseHeaders());
+    if (name == nullptr)
+        return utf8;
     try
     {
         return System::Text::Encoding::GetEncoding(name);
@@ -274,18 +287,15 @@ System::String* WWW::get_text()
         ro2ded::RaiseDazazEngineException("WWW is not ready downloading yet");
     System::ArrayOf<uint8_t>* body = get_bytes();
     // A body that names no charset and starts with a UTF-16 byte-order mark
-    // is decoded by its mark: FF FE and FE FF never occur in UTF-8, so no
-    // text that decodes as UTF-8 reads otherwise.
+    // is decoded as UTF-16 in the mark's order: FF FE and FE FF never occur
+    // in UTF-8, so no text that decodes as UTF-8 reads otherwise. FF FE 00 00
+    // stays UTF-16 (a text starting with U+0000): only UTF-16's marks are
+    // looked at here.
     if (body != nullptr && body->get_Length() >= 2 &&
-        ((body->Data()[0] == 0xFF && body->Data()[1] == 0xFE) || (body->Data()[0] == 0xFE && body->Data()[1] == 0xFF)))
-    {
-        System::String* contentType = nullptr;
-        const bool named =
-            get_responseHeaders()->TryGetValue(System::String::New(WWWDetail::kContentTypeKey), contentType) &&
-            contentType->ToLower()->IndexOf(System::String::New("charset")) >= 0;
-        if (!named)
-            return System::Text::DecodeByOrderMark(body->Data(), static_cast<size_t>(body->get_Length()));
-    }
+        ((body->Data()[0] == 0xFF && body->Data()[1] == 0xFE) ||
+         (body->Data()[0] == 0xFE && body->Data()[1] == 0xFF)) &&
+        WWWDetail::NamedCharset(get_responseHeaders()) == nullptr)
+        return System::Text::Encoding::GetEncoding(System::String::New("utf-16"))->GetString(body);
     // A cached download has no bytes: the decoding refuses the null array.
     return GetTextEncoding()->GetString(body);
 }

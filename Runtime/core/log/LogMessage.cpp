@@ -69,11 +69,13 @@ size_t CutPoint(const char* line, size_t length)
 }
 
 // Copies count bytes with the control characters other than tab written as
-// "\xHH": raw, an escape, carriage return or bell would act on the terminal
-// the console prints to (clear it, move over what was written). The bytes
-// written (counted only, with out null).
+// "\xHH", and the UTF-8 form of U+0080 .. U+009F as "\u00HH": raw, an
+// escape, a control sequence introducer, carriage return or bell would act on
+// the terminal the console prints to (clear it, move over what was written).
+// The bytes written (counted only, with out null).
 size_t CopyEscapingControls(const char* text, size_t count, char* out)
 {
+    static const char kDigits[] = "0123456789ABCDEF";
     size_t written = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -82,11 +84,22 @@ size_t CopyEscapingControls(const char* text, size_t count, char* out)
         {
             if (out != nullptr)
             {
-                static const char kDigits[] = "0123456789ABCDEF";
                 const char escape[4] = {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xF]};
                 memcpy(out + written, escape, sizeof(escape));
             }
             written += 4;
+            continue;
+        }
+        const unsigned char next = i + 1 < count ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == 0xC2 && next >= 0x80 && next <= 0x9F)
+        {
+            if (out != nullptr)
+            {
+                const char escape[6] = {'\\', 'u', '0', '0', kDigits[next >> 4], kDigits[next & 0xF]};
+                memcpy(out + written, escape, sizeof(escape));
+            }
+            written += 6;
+            ++i;
             continue;
         }
         if (out != nullptr)
@@ -151,11 +164,15 @@ public:
             m_OnHeap = m_Text != nullptr;
             if (m_Text == nullptr)
             {
-                // No memory for the console's form: its first piece still gets out.
+                // No memory for the console's form: its first piece still gets
+                // out, escaped as well, as much as fits escaped (an escape
+                // takes at most four bytes for each byte it replaces), never
+                // cut inside a UTF-8 sequence.
                 m_Text = m_Inline;
-                const size_t kept = CutPoint(message, strnlen(message, sizeof(m_Inline) - 1));
-                memcpy(m_Text, message, kept);
-                m_Text[kept] = '\0';
+                size_t kept = strnlen(message, (sizeof(m_Inline) - 1) / 4);
+                while (kept > 0 && message[kept] != '\0' && (static_cast<unsigned char>(message[kept]) & 0xC0) == 0x80)
+                    --kept;
+                m_Text[CopyEscapingControls(message, kept, m_Text)] = '\0';
                 return;
             }
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
@@ -331,4 +332,51 @@ TEST(ConsoleText, ControlCharactersAreWrittenEscaped)
     EXPECT_NE(std::string::npos, gHooked.find("clear\\x1B[2J here\\x0D over\\x07 bell\\x7F\ttab\nnext")) << gHooked;
     for (const char raw : {'\x1b', '\r', '\x07', '\x7f'})
         EXPECT_EQ(std::string::npos, gHooked.find(raw)) << int(raw);
+}
+
+// Every control character is escaped on the console, alone on its line or
+// between text: each C0 byte but tab and line feed as "\xHH", DEL, and the
+// UTF-8 form of the C1 controls (U+0080 .. U+009F, U+009B introducing a
+// control sequence as ESC [ does) as "\u00HH"; printable UTF-8, U+00A0 among
+// it, passes unchanged.
+TEST(ConsoleText, EveryControlCharacterIsEscapedAndPrintableUtf8PassesUnchanged)
+{
+    struct Case
+    {
+        std::string message;
+        std::string console;
+    };
+    std::vector<Case> cases;
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int c = 1; c < 0x20; ++c)
+    {
+        if (c == '\t' || c == '\n')
+            continue;
+        const std::string escape = std::string("\\x") + kDigits[c >> 4] + kDigits[c & 0xF];
+        cases.push_back({"a" + std::string(1, char(c)) + "b", "a" + escape + "b"});
+        cases.push_back({std::string(1, char(c)), escape});
+    }
+    cases.push_back({"del\x7f", "del\\x7F"});
+    cases.push_back({"line\rover\nnext\r", "line\\x0Dover\nnext\\x0D"});
+    for (int c = 0x80; c < 0xA0; ++c)
+        cases.push_back({std::string("c1 \xC2") + char(c) + "2J",
+                         std::string("c1 \\u00") + kDigits[c >> 4] + kDigits[c & 0xF] + "2J"});
+    const std::string printable = "caf\xC3\xA9\xC2\xA0\xC2\xA3 \xE4\xB8\xAD \xF0\x9F\x98\x80 ~!\t{}";
+    cases.push_back({printable, printable});
+    gHookAnswer = false;
+    for (const Case& c : cases)
+    {
+        gHooked.clear();
+        SetConsoleHook(&RecordingHook);
+        LogMessage(c.message.c_str(), 0, "", 0, kLogModeLog, 0);
+        SetConsoleHook(nullptr);
+        EXPECT_NE(std::string::npos, gHooked.find(":" + c.console + "\n")) << gHooked;
+        for (size_t i = 0; i < gHooked.size(); ++i)
+        {
+            const unsigned char b = static_cast<unsigned char>(gHooked[i]);
+            const bool c1 =
+                b == 0xC2 && i + 1 < gHooked.size() && (static_cast<unsigned char>(gHooked[i + 1]) & 0xE0) == 0x80;
+            EXPECT_FALSE((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F || c1) << gHooked;
+        }
+    }
 }

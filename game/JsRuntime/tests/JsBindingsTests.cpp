@@ -723,19 +723,43 @@ TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)
                             " return [h.Value, s.Value, v.Value]; })()"));
 }
 // A plain object is no value of a list's element type (only an object the
-// binding made as one is): the list refuses it naming the member, the place
-// and the element type, and keeps what it held.
+// binding made as one is, or for a Vector3 one marked as one with
+// "_fullname"): the list refuses it naming the member, the place and the
+// element type, and keeps what it held.
 TEST_F(JsBindingsTest, AListRefusesAPlainObjectNamingTheElementType)
 {
     ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>();
     ASSERT_TRUE(Eval("var numbers = new System.Collections.Generic.List$1('System.Int32', 2); numbers.Add(4);"));
-    const std::string text = Text("(function(){ try { numbers.Add({x: 1, y: 2, z: 3}); return 'taken'; }"
-                                  " catch (e) { return String(e); } })()");
-    EXPECT_NE(std::string::npos, text.find(".Add: argument '1' is an object of the script's own, not one of the type "
-                                           "the member takes (System.Int32)"))
-        << text;
-    EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
+    // Made as the members that hand a script such a list make it
+    // (PathFollowAgent.GetPathPoints).
+    auto* list = ro2ded::New<System::Collections::Generic::List<DazazEngine::Vector3>>();
+    JsNativeApi::SetProperty(0, System::String::New("points"), JsRuntime::CreateJsObjectFor(2, list));
+    ASSERT_TRUE(Eval("points.Add(new DazazEngine.Vector3(1, 2, 3));"
+                     "points.Add({_fullname: 'DazazEngine.Vector3', x: 4, y: 5, z: 6});"));
+    const struct
+    {
+        const char* list;
+        const char* elementType;
+    } cases[] = {
+        {"numbers", "System.Int32"},
+        {"points", "DazazEngine.Vector3"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string list = c.list;
+        const std::string text =
+            Text("(function(){ try { " + list +
+                 ".Add({x: 7, y: 8, z: 9}); return 'taken'; } catch (e) { return String(e); } })()");
+        EXPECT_NE(std::string::npos, text.find(std::string(".Add: argument '1' is an object of the script's own, not "
+                                                           "one of the type the member takes (") +
+                                               c.elementType + ")"))
+            << text;
+        EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
+        EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << text;
+    }
     EXPECT_EQ("1,4", Text("[numbers.Count, numbers.get_Item(0)]"));
+    EXPECT_EQ("2,3,6", Text("[points.Count, points.get_Item(0).z, points.get_Item(1).z]"));
+    EXPECT_EQ(2, list->get_Count());
 }
 
 // A generic class is bound once; scripts close it with type names and reach
@@ -1691,6 +1715,8 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
         const char* path;
         const char* contentType;
         std::string body;
+        // The text as a script string literal, when it is not "caf\u00e9 \u00a3".
+        const char* text = nullptr;
     } cases[] = {
         {"/latin1", "text/plain; charset=ISO-8859-1", "caf\xe9 \xa3"},
         {"/utf16", "text/plain; charset=\"utf-16\"",
@@ -1718,6 +1744,21 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
                      "a\x00"
                      "f\x00\xe9\x00 \x00\xa3",
                      14)},
+        // A "charset" with no "=" names none.
+        {"/marked-no-name", "text/plain; charset",
+         std::string("\xff\xfe"
+                     "c\x00"
+                     "a\x00"
+                     "f\x00\xe9\x00 \x00\xa3\x00",
+                     14)},
+        // Only UTF-16's marks are looked at: FF FE 00 00 is UTF-16 of U+0000.
+        {"/marked-nul", "text/plain", std::string("\xff\xfe\x00\x00o\x00k\x00", 8), "'\\u0000ok'"},
+        // A UTF-8 mark stays as UTF-8's decoding gives it.
+        {"/marked-utf8", "text/plain", "\xef\xbb\xbfok", "'\\ufeffok'"},
+        // Bytes the decoding cannot read are each U+FFFD: Latin-1 named as
+        // UTF-8, an odd last byte of UTF-16.
+        {"/latin1-as-utf8", "text/plain; charset=utf-8", "caf\xe9 \xa3", "'caf\\ufffd \\ufffd'"},
+        {"/odd-utf16", "text/plain", std::string("\xff\xfeo\x00k", 5), "'o\\ufffd'"},
     };
     std::string start = "var got = {};";
     for (const auto& c : cases)
@@ -1732,7 +1773,8 @@ TEST_F(JsBindingsTest, AWWWTextIsReadInTheCharsetItsServerNames)
     ScriptDownloads::WaitFor("Object.keys(got).every(function (k) { return got[k].isDone; })");
     LogCapture log;
     for (const auto& c : cases)
-        EXPECT_EQ("true", Text(std::string("got['") + c.path + "'].text === 'caf\\u00e9 \\u00a3'"))
+        EXPECT_EQ("true",
+                  Text(std::string("got['") + c.path + "'].text === " + (c.text ? c.text : "'caf\\u00e9 \\u00a3'")))
             << c.path << ": " << Text(std::string("JSON.stringify(got['") + c.path + "'].text)");
     EXPECT_EQ(1, log.CountMessages("Unsupported encoding: 'x-no-such'", kLogTypeLog));
     ASSERT_TRUE(Eval("Object.keys(got).forEach(function (k) { got[k].Dispose(); });"));

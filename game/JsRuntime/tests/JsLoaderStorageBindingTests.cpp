@@ -12,6 +12,7 @@
 #include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/Net/StopwatchRegistry.h"
 #include "tests/support/ChildTest.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZipTestBuilder.h"
 
@@ -238,6 +239,34 @@ TEST_F(JsLoaderStorageBindingTest, TextFilesAreReadInTheEncodingTheirByteOrderMa
                                "') === 'Gr\\u00fc\\u00dfe, \\u4e16\\u754c \\uD83D\\uDE00\\r\\nend'"))
             << c.name << ": " << Text("JSON.stringify(FileStore.ReadText('" + path + "'))");
     }
+}
+
+// Bytes a text file's decoding cannot read each become U+FFFD with no line,
+// the class library's replacement rule: Latin-1 in a UTF-8 file, a
+// surrogate written as UTF-8 (each byte of its ill-formed sequence), an odd
+// last byte of UTF-16, a UTF-32 unit past U+10FFFF.
+TEST_F(JsLoaderStorageBindingTest, BytesATextFilesDecodingCannotReadBecomeReplacementCharacters)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* text; // a script string literal
+    } cases[] = {
+        {"latin1", "caf\xe9 \xa3", "'caf\\ufffd \\ufffd'"},
+        {"cesu", "a\xed\xa0\xbd\xed\xb8\x80", "'a' + '\\ufffd'.repeat(6)"},
+        {"odd-utf16", std::string("\xff\xfeo\x00k", 5), "'o\\ufffd'"},
+        {"utf32-past-max", std::string("\xff\xfe\x00\x00o\x00\x00\x00\x00\x00\x11\x00", 12), "'o\\ufffd'"},
+    };
+    LogCapture log;
+    for (const auto& c : cases)
+    {
+        const std::string path = folder.path() + "/" + c.name + ".txt";
+        std::ofstream(path, std::ios::binary).write(c.bytes.data(), std::streamsize(c.bytes.size()));
+        EXPECT_EQ("true", Text("FileStore.ReadText('" + path + "') === " + c.text))
+            << c.name << ": " << Text("JSON.stringify(FileStore.ReadText('" + path + "'))");
+    }
+    EXPECT_TRUE(log.messages.empty());
 }
 
 // A script lists what an archive it holds in memory has and reads each

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +78,7 @@ protected:
     {
         JsRuntime::Shutdown();
         JsRuntime::scriptBundleReleased = false;
+        JsRuntime::usePrecompiledScripts = false;
         if (m_Loader->loadedBundles != nullptr)
             for (auto pair : *m_Loader->loadedBundles)
                 if (pair.get_Value()->HasBundle())
@@ -142,6 +146,56 @@ TEST_F(JsScriptBundleTest, AScriptBundleWhoseDigestDiffersFailsTheRequire)
     EXPECT_FALSE(JsRuntime::RequireScript(S("main")));
     EXPECT_EQ(1, log.CountMessages("main: the script failed its digest check and is not run", kLogTypeError));
     EXPECT_EQ("undefined", Text("typeof tamperedRan"));
+}
+// Two of this build's own precompiled scripts swapped by name inside a
+// fetched script bundle whose digest is the index's: the bundle passes its
+// check, and each form under the other's name is refused with the line the
+// other refusals of an unsigned form give, running nothing of it; unswapped,
+// each runs under its own name.
+TEST_F(JsScriptBundleTest, ABundledPrecompiledScriptUnderAnotherScriptsNameIsRefused)
+{
+    const std::string names[] = {"swapmain", "swappath"};
+    std::string forms[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string source = m_Folder.path() + "/" + names[i] + ".js";
+        const std::string made = m_Folder.path() + "/" + names[i] + ".jsc";
+        std::ofstream(source) << "var " << names[i] << "Runs = (typeof " << names[i] << "Runs === 'number' ? "
+                              << names[i] << "Runs : 0) + 1;\n";
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source + " " + made;
+        ASSERT_EQ(0, std::system(command.c_str()));
+        std::ifstream in(made, std::ios::binary);
+        forms[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(forms[i].empty());
+    }
+    // Asked for by bare name, the bundle's asset of that name is the form.
+    WriteScriptBundle(
+        "", "",
+        {{"assets/scripts/" + names[0] + ".bytes", forms[1]}, {"assets/scripts/" + names[1] + ".bytes", forms[0]}});
+    ASSERT_TRUE(JsRuntime::ScriptsFromBundle());
+    JsRuntime::usePrecompiledScripts = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        LogCapture log;
+        EXPECT_FALSE(JsRuntime::RequireScript(S(names[i]))) << names[i];
+        EXPECT_EQ(0, log.CountMessages("failed its digest check", kLogTypeError)) << names[i];
+        EXPECT_EQ(1, log.CountMessages("The precompiled script '" + names[i] +
+                                           "' was refused: it does not carry this build's signature.",
+                                       kLogTypeError))
+            << names[i];
+        EXPECT_EQ("undefined", Text("typeof " + names[1 - i] + "Runs")) << names[i];
+    }
+    // The loaded bundle goes, so that the next require reads the new file.
+    AssetLoader::ReleaseScriptBundle();
+    WriteScriptBundle(
+        "", "",
+        {{"assets/scripts/" + names[0] + ".bytes", forms[0]}, {"assets/scripts/" + names[1] + ".bytes", forms[1]}});
+    for (const std::string& name : names)
+    {
+        EXPECT_TRUE(JsRuntime::RequireScript(S(name))) << name;
+        EXPECT_EQ("1", Text(name + "Runs")) << name;
+    }
+    JsRuntime::usePrecompiledScripts = false;
 }
 // A bundle knows its assets by file name: a script or list asked for with a
 // folder or an extension is found under that name alone.

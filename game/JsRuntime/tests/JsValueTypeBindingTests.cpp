@@ -71,6 +71,50 @@ TEST_F(JsValueTypeBindingTest, AScriptParsesComparesAndPrintsHashes)
     EXPECT_EQ("0a000000000000000000000000000000", Text("DazazEngine.Hash128.Parse('0aZZ').ToString()"));
 }
 
+// Numbers cross into integer parameters by the integer conversions, never
+// refused: an int parameter (PlayerPrefs.SetInt) truncates toward zero and
+// saturates to 32 bits, NaN, null and undefined giving 0; an unsigned one
+// (each part of a Hash128) takes the 32 bits of a whole number in the int32
+// range and saturates any other to 0 .. 4294967295.
+TEST_F(JsValueTypeBindingTest, NumbersCrossIntoIntegerParametersByTheIntegerConversions)
+{
+    const struct
+    {
+        const char* value;
+        const char* setInt;   // what GetInt reads back
+        const char* hashPart; // the part's four bytes, lowest first
+    } cases[] = {
+        {"3e10", "2147483647", "ffffffff"},
+        {"-3e10", "-2147483648", "00000000"},
+        {"2147483648", "2147483647", "00000080"},
+        {"-2147483648", "-2147483648", "00000080"},
+        {"Math.pow(2, 32)", "2147483647", "ffffffff"},
+        {"5e9", "2147483647", "ffffffff"},
+        {"1e30", "2147483647", "ffffffff"},
+        {"-1", "-1", "ffffffff"},
+        {"-1.5", "-1", "00000000"},
+        {"1.5", "1", "01000000"},
+        {"3.99", "3", "03000000"},
+        {"-3.99", "-3", "00000000"},
+        {"300", "300", "2c010000"},
+        {"NaN", "0", "00000000"},
+        {"null", "0", "00000000"},
+        {"undefined", "0", "00000000"},
+        {"true", "1", "01000000"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string value = c.value;
+        EXPECT_EQ(c.setInt, Text("(function(){ DazazEngine.PlayerPrefs.SetInt('converted', " + value +
+                                 "); return DazazEngine.PlayerPrefs.GetInt('converted', 7); })()"))
+            << "SetInt(" << value << ")";
+        EXPECT_EQ(std::string(c.hashPart) + std::string(24, '0'),
+                  Text("new DazazEngine.Hash128(" + value + ", 0, 0, 0).ToString()"))
+            << "Hash128(" << value << ")";
+    }
+    ASSERT_TRUE(Eval("DazazEngine.PlayerPrefs.DeleteKey('converted');"));
+}
+
 TEST_F(JsValueTypeBindingTest, AScriptReadsTheContactsOfACollision)
 {
     auto* hit = ro2ded::New<DazazEngine::Collision>();

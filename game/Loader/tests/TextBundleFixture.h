@@ -29,7 +29,9 @@ inline std::vector<uint8_t> MakeTextBundle(const std::string& folder, const std:
         std::string name = key.substr(key.find_last_of('/') + 1);
         name = name.substr(0, name.find_last_of('.'));
         asset->SetName(name.c_str());
-        asset->SetScriptText(core::string(text.c_str()));
+        // Whole, so that a precompiled script's bytes (which hold NULs) are
+        // stored as they are.
+        asset->SetScriptText(core::string(text.data(), text.size()));
         AssetInfo info;
         info.preloadIndex = static_cast<int>(bundle->m_PreloadTable.size());
         info.preloadSize = 1;
