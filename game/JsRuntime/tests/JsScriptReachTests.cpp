@@ -342,6 +342,43 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "var list = new SceneObjectList(); list.objects = []; var tracker = new VisibilityTracker(list);"
          " var ids = new System.Collections.Generic.List$1('System.Int32', 1); tracker.Update(ids);",
          "tracker.states.length === 0 && tracker.becameVisible.Count === 0 && tracker.becameHidden.Count === 0"},
+        // The record ahead of a camera at the origin is the one id the
+        // tree's query answers; the range takes the fallback's position.
+        {"VisibilityQuadTree",
+         "var cam = ScriptComponentApi.AddComponent(go, 'DazazEngine.Camera');"
+         " var rec = new SceneObjectRecord(); rec.id = 0; rec.layerMask = 1;"
+         " rec.bounds = new DazazEngine.Bounds({x: 0, y: 0, z: 10}, {x: 2, y: 2, z: 2});"
+         " var list = new SceneObjectList(); list.objects = [rec];"
+         " var tree = new VisibilityQuadTree({x: 1, y: 1}, 4, true); tree.Build(list);"
+         " var seen = tree.Query(cam, go.transform, -1); var count = seen.Count, first = seen.get_Item(0);"
+         " var range = new ViewRange(); go.transform.position = {x: 1, y: 2, z: 3};"
+         " range.SetFromTarget(null, go.transform, 5);"
+         " var inside = ViewRange.Contains(rec.bounds, {x: 0, y: 0, z: 10}, 1);"
+         " var far = ViewRange.Contains(rec.bounds, {x: 100, y: 0, z: 100}, 1);"
+         " var flat = QuadTreeGeometry.FlatBounds(1, 2, 4, 6);"
+         " var covers = QuadTreeGeometry.ContainsXZ(flat, QuadTreeGeometry.FlatBounds(1, 2, 2, 2));"
+         " var centre = QuadTreeGeometry.Centre(flat), flatCentre = QuadTreeGeometry.FlatCentre(flat);"
+         " var size = QuadTreeGeometry.Size(flat), depth = QuadTreeGeometry.Depth(flat);"
+         " var projection = QuadTreeGeometry.PerspectiveOffCenter(-1, 1, -1, 1, 1, 10);"
+         " var red = new DazazEngine.Color(1, 0, 0, 1); DebugBoxDrawer.DrawBox(rec.bounds, red, 0);"
+         " DebugBoxDrawer.DrawRectXZ(rec.bounds, 1, red, 0);"
+         " var scaled = DebugBoxDrawer.AddScaled({x: 1, y: 1, z: 1}, {x: 2, y: 3, z: 4}, {x: 1, y: 2, z: 3});"
+         " rec.position = {x: 5, y: 0, z: 0}; rec.scale = {x: 1, y: 1, z: 1};"
+         " QuadTreeGeometry.ApplyTransform(go.transform, rec); var moved = go.transform.position.x;",
+         "count === 1 && first === 0 && range.point.x === 1 && range.point.z === 3 && range.radius === 5 && inside"
+         " && !far && covers && centre.x === 1 && centre.z === 2 && flatCentre.y === 2 && size.x === 4"
+         " && depth === 6 && projection != null && scaled.x === 3 && scaled.y === 7 && scaled.z === 13"
+         " && moved === 5"},
+        // The by-bundle forms answer under the names the loader's other
+        // forms have, beside the forms taking a name and a category.
+        {"AssetLoader by bundle",
+         "var loader = AssetLoader.Instance; made.push(loader.gameObject);"
+         " var byBundle = loader.LoadAsset('solo', 'hero', null); var byCategory = loader.LoadAsset('hero', 2, null);"
+         " var later = loader.LoadAssetAsync('solo', 'hero', null, null, null, 1);"
+         " var whole = loader.LoadBundleAsync('solo', 'hero', null, null, null, 1);"
+         " var dropped = loader.UnloadBundle('solo', false); loader.UnloadBundleTree('solo', false, false);"
+         " loader.Shutdown();",
+         "byBundle == null && byCategory == null && dropped === false"},
         {"AssetLoader",
          "var loader = AssetLoader.Instance; made.push(loader.gameObject); var name = AssetLoader.BundleName('hero', "
          "2);"
