@@ -371,6 +371,26 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " && moved === 5"},
         // The by-bundle forms answer under the names the loader's other
         // forms have, beside the forms taking a name and a category.
+        // The rules the members keep when a script calls them: the mute
+        // setter reaches the game log's switch; a message reads its bytes
+        // back by the reader's own width and sign and refuses to read past
+        // its end; the rig's reset leaves pinching off; a graph type the
+        // collection does not know gives no graph.
+        {"Rules scripts meet",
+         "GameConfig.muteLog = true; var muted = GameLog.muteLog; GameConfig.muteLog = false;"
+         " var empty = new NetMessage(); empty.InitHeader(1); var bare = empty.Serialize(), bareBytes = bare.GetBuffer();"
+         " var m = new NetMessage(); m.InitHeader(7); m.WriteInt16(-2); m.WriteByte(2); m.WriteString('');"
+         " var packed = m.Serialize(); var again = m.Serialize(); var b = new NetMessage(); b.ReadHeader(packed);"
+         " var wide = b.ReadUInt16(), flag = b.ReadBool(), text = b.ReadString(), past = 'none';"
+         " try { b.ReadInt32(); } catch (x) { past = String(x); }"
+         " var rig = ScriptComponentApi.AddComponent(go, 'ZoomCameraRig'); rig.Reset();"
+         " var pinchOff = !rig.pinchEnabled && rig.pinchBlocked && rig.restFov === 30 && rig.pinchStep === 0;"
+         " rig.ClearFollowTargetTo(22, 1);"
+         " var data = new Pathfinding.GraphData(); data.FindGraphTypes(); var unknown = data.AddGraph(LayerNumbers);",
+         "muted === true && GameLog.muteLog === false && bare.Length === 16 && bareBytes[0] === 0 && bareBytes[3] === 16"
+         " && packed.Length === 21 && again === packed && wide === 65534 && flag === false && text === ''"
+         " && past !== 'none' && pinchOff && rig.restFov === 22 && rig.followTarget == null"
+         " && rig.zoomWhileFollowing === false && unknown == null"},
         {"AssetLoader by bundle",
          "var loader = AssetLoader.Instance; made.push(loader.gameObject);"
          " var byBundle = loader.LoadAsset('solo', 'hero', null); var byCategory = loader.LoadAsset('hero', 2, null);"
