@@ -378,7 +378,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         // collection does not know gives no graph.
         {"Rules scripts meet",
          "GameConfig.muteLog = true; var muted = GameLog.muteLog; GameConfig.muteLog = false;"
-         " var empty = new NetMessage(); empty.InitHeader(1); var bare = empty.Serialize(), bareBytes = bare.GetBuffer();"
+         " var empty = new NetMessage(); empty.InitHeader(1); var bare = empty.Serialize(), bareBytes = "
+         "bare.GetBuffer();"
          " var m = new NetMessage(); m.InitHeader(7); m.WriteInt16(-2); m.WriteByte(2); m.WriteString('');"
          " var packed = m.Serialize(); var again = m.Serialize(); var b = new NetMessage(); b.ReadHeader(packed);"
          " var wide = b.ReadUInt16(), flag = b.ReadBool(), text = b.ReadString(), past = 'none';"
@@ -387,7 +388,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var pinchOff = !rig.pinchEnabled && rig.pinchBlocked && rig.restFov === 30 && rig.pinchStep === 0;"
          " rig.ClearFollowTargetTo(22, 1);"
          " var data = new Pathfinding.GraphData(); data.FindGraphTypes(); var unknown = data.AddGraph(LayerNumbers);",
-         "muted === true && GameLog.muteLog === false && bare.Length === 16 && bareBytes[0] === 0 && bareBytes[3] === 16"
+         "muted === true && GameLog.muteLog === false && bare.Length === 16 && bareBytes[0] === 0 && bareBytes[3] === "
+         "16"
          " && packed.Length === 21 && again === packed && wide === 65534 && flag === false && text === ''"
          " && past !== 'none' && pinchOff && rig.restFov === 22 && rig.followTarget == null"
          " && rig.zoomWhileFollowing === false && unknown == null"},
@@ -509,6 +511,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var many = S.SkeletonDataAsset.CreateRuntimeInstance(null, [], false, 1);"
          " var noScale = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, NaN);"
          " var path = S.AttachmentNameAttribute.GetHierarchy('default//hand/sword');"
+         " var parsed = new S.AttachmentPath('default/hand/sw/ord'); var lone = 'none';"
+         " try { new S.AttachmentPath('alone'); } catch (x) { lone = String(x); }"
          " var noName = S.AttachmentNameAttribute.GetAttachment('default/hand', one);"
          " var noData = S.AttachmentNameAttribute.GetAttachment('default/hand', null);"
          " var noSkeleton = 'none'; try { S.AttachmentNameAttribute.GetAttachment('a/b/c', many); }"
@@ -522,7 +526,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "one != null && many != null && one !== many && noScale == null && path.skin === 'default' && path.slot === "
          "'hand'"
          " && path.name === 'sword' && noName == null && noData == null && /NullReference/.test(noSkeleton)"
-         " && onePiece.indexOf('alone') >= 0 && renderer != null && bone == null"
+         " && onePiece.indexOf('alone') >= 0 && parsed.skin === 'default' && parsed.slot === 'hand' && parsed.name === "
+         "'sword' && lone.indexOf('alone') >= 0 && renderer != null && bone == null"
          " && /NullReference/.test(boneData)"},
         {"ReleaseIdlePrefabPools",
          "var pool = SpawnPools.Global.Create('ReachPool'); made.push(pool.gameObject);"
