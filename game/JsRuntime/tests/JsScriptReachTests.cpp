@@ -598,4 +598,31 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         ADD_FAILURE() << c.name << ": does not hold:" << wrong;
     }
 }
+
+// A finished unzip task hands its done callback the task itself and its
+// failed callback the error text, on the thread that polls the worker.
+TEST_F(JsScriptReachTest, AZipTaskHandsItsCallbacksTheTaskOrTheError)
+{
+    WriteTestFile(temp.path() + "/plain.txt", "a plain text to pack");
+    ASSERT_TRUE(js_script_eval::Eval(
+        "var made = [], folder = " + Quoted(temp.path()) +
+        "; var doneWith = [], failedWith = []; made.push(ZipWorker.Instance.gameObject);"
+        " ZipWorker.CompressFile(folder + '/plain.txt', folder + '/cb.zip', 6, '');"
+        " ZipWorker.QueueUnzipFile(folder + '/cb.zip', folder + '/out', function (t) { doneWith.push(t); },"
+        " function (e) { failedWith.push('unexpected: ' + e); });"
+        " ZipWorker.QueueUnzipFile(folder + '/no-such.zip', folder + '/out2',"
+        " function (t) { doneWith.push('unexpected'); }, function (e) { failedWith.push(e); });"));
+    for (int polls = 0; ZipWorker::HasTasks() && polls < 1000000; ++polls)
+    {
+        ZipWorker::Poll();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ("true", js_script_eval::Text("doneWith.length === 1 && doneWith[0] instanceof ZipTask"
+                                           " && doneWith[0].done && !doneWith[0].taskFailed"
+                                           " && doneWith[0].extracted.Count === 1"))
+        << js_script_eval::Text("String(doneWith)");
+    EXPECT_EQ("true", js_script_eval::Text("failedWith.length === 1 && typeof failedWith[0] === 'string'"
+                                           " && failedWith[0].length > 0"))
+        << js_script_eval::Text("String(failedWith)");
+}
 } // namespace js_script_reach_tests
