@@ -271,7 +271,9 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "var byTransform = new BehaviourGroupToggle(go.transform, true);"
          " var byObject = new BehaviourGroupToggle(go, false); byObject.state = true; byTransform.Refresh();"
          " byTransform.ClearBehaviours();",
-         "byTransform.state === true && typeof byObject.state === 'boolean'"},
+         // With no behaviours collected a new state is not taken.
+         "byTransform.state === true && byObject.state === false"
+         " && new BehaviourGroupToggle(null, true).state === false"},
         {"EffectReplayer",
          "var er = new EffectReplayer(); var e = ScriptComponentApi.AddComponent(go, 'EffectReplayer'); e.Play();"
          " e.Finish();",
