@@ -377,7 +377,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         // setter reaches the game log's switch; a message reads its bytes
         // back by the reader's own width and sign and refuses to read past
         // its end; the rig's reset leaves pinching off; a graph type the
-        // collection does not know gives no graph.
+        // collection does not know gives no graph; a stored mode that is no
+        // number is refused; with no asset an empty display name stays empty.
         {"Rules scripts meet",
          "GameConfig.muteLog = true; var muted = GameLog.muteLog; GameConfig.muteLog = false;"
          " var empty = new NetMessage(); empty.InitHeader(1); var bare = empty.Serialize(), bareBytes = "
@@ -389,12 +390,18 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var rig = ScriptComponentApi.AddComponent(go, 'ZoomCameraRig'); rig.Reset();"
          " var pinchOff = !rig.pinchEnabled && rig.pinchBlocked && rig.restFov === 30 && rig.pinchStep === 0;"
          " rig.ClearFollowTargetTo(22, 1);"
-         " var data = new Pathfinding.GraphData(); data.FindGraphTypes(); var unknown = data.AddGraph(LayerNumbers);",
+         " var data = new Pathfinding.GraphData(); data.FindGraphTypes(); var unknown = data.AddGraph(LayerNumbers);"
+         " var modeKey = GameConfig.ModeKey(); DazazEngine.PlayerPrefs.SetString(modeKey, '42');"
+         " var storedMode = GameConfig.StoredModeNumber(); DazazEngine.PlayerPrefs.SetString(modeKey, 'x');"
+         " var badMode = 'none'; try { GameConfig.StoredModeNumber(); } catch (x) { badMode = String(x); }"
+         " DazazEngine.PlayerPrefs.DeleteKey(modeKey); GameConfig.appDisplayName = '';"
+         " var noName = GameConfig.appDisplayName;",
          "muted === true && GameLog.muteLog === false && bare.Length === 16 && bareBytes[0] === 0 && bareBytes[3] === "
          "16"
          " && packed.Length === 21 && again === packed && wide === 65534 && flag === false && text === ''"
          " && past !== 'none' && pinchOff && rig.restFov === 22 && rig.followTarget == null"
-         " && rig.zoomWhileFollowing === false && unknown == null"},
+         " && rig.zoomWhileFollowing === false && unknown == null && storedMode === 42 && /Format/.test(badMode)"
+         " && GameConfig.StoredModeNumber() === 0 && noName === ''"},
         {"AssetLoader by bundle",
          "var loader = AssetLoader.Instance; made.push(loader.gameObject);"
          " var byBundle = loader.LoadAsset('solo', 'hero', null); var byCategory = loader.LoadAsset('hero', 2, null);"
