@@ -22,6 +22,8 @@ struct AttachmentPath
     AttachmentPath() = default;
     // A path of a single piece raises.
     explicit AttachmentPath(System::String* fullPath);
+    // The parsing constructor as the binding builds a value in place.
+    void ConstructFromPath(System::String* fullPath) { *this = AttachmentPath(fullPath); }
     static void DefineClass(ro2ded::ClassBuilder<AttachmentPath>& c);
 };
 

@@ -271,7 +271,9 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "var byTransform = new BehaviourGroupToggle(go.transform, true);"
          " var byObject = new BehaviourGroupToggle(go, false); byObject.state = true; byTransform.Refresh();"
          " byTransform.ClearBehaviours();",
-         "byTransform.state === true && typeof byObject.state === 'boolean'"},
+         // With no behaviours collected a new state is not taken.
+         "byTransform.state === true && byObject.state === false"
+         " && new BehaviourGroupToggle(null, true).state === false"},
         {"EffectReplayer",
          "var er = new EffectReplayer(); var e = ScriptComponentApi.AddComponent(go, 'EffectReplayer'); e.Play();"
          " e.Finish();",
@@ -342,6 +344,72 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "var list = new SceneObjectList(); list.objects = []; var tracker = new VisibilityTracker(list);"
          " var ids = new System.Collections.Generic.List$1('System.Int32', 1); tracker.Update(ids);",
          "tracker.states.length === 0 && tracker.becameVisible.Count === 0 && tracker.becameHidden.Count === 0"},
+        // The record ahead of a camera at the origin is the one id the
+        // tree's query answers; the range takes the fallback's position.
+        {"VisibilityQuadTree",
+         "var cam = ScriptComponentApi.AddComponent(go, 'DazazEngine.Camera');"
+         " var rec = new SceneObjectRecord(); rec.id = 0; rec.layerMask = 1;"
+         " rec.bounds = new DazazEngine.Bounds({x: 0, y: 0, z: 10}, {x: 2, y: 2, z: 2});"
+         " var list = new SceneObjectList(); list.objects = [rec];"
+         " var tree = new VisibilityQuadTree({x: 1, y: 1}, 4, true); tree.Build(list);"
+         " var seen = tree.Query(cam, go.transform, -1); var count = seen.Count, first = seen.get_Item(0);"
+         " var range = new ViewRange(); go.transform.position = {x: 1, y: 2, z: 3};"
+         " range.SetFromTarget(null, go.transform, 5);"
+         " var inside = ViewRange.Contains(rec.bounds, {x: 0, y: 0, z: 10}, 1);"
+         " var far = ViewRange.Contains(rec.bounds, {x: 100, y: 0, z: 100}, 1);"
+         " var flat = QuadTreeGeometry.FlatBounds(1, 2, 4, 6);"
+         " var covers = QuadTreeGeometry.ContainsXZ(flat, QuadTreeGeometry.FlatBounds(1, 2, 2, 2));"
+         " var centre = QuadTreeGeometry.Centre(flat), flatCentre = QuadTreeGeometry.FlatCentre(flat);"
+         " var size = QuadTreeGeometry.Size(flat), depth = QuadTreeGeometry.Depth(flat);"
+         " var projection = QuadTreeGeometry.PerspectiveOffCenter(-1, 1, -1, 1, 1, 10);"
+         " var red = new DazazEngine.Color(1, 0, 0, 1); DebugBoxDrawer.DrawBox(rec.bounds, red, 0);"
+         " DebugBoxDrawer.DrawRectXZ(rec.bounds, 1, red, 0);"
+         " var scaled = DebugBoxDrawer.AddScaled({x: 1, y: 1, z: 1}, {x: 2, y: 3, z: 4}, {x: 1, y: 2, z: 3});"
+         " rec.position = {x: 5, y: 0, z: 0}; rec.scale = {x: 1, y: 1, z: 1};"
+         " QuadTreeGeometry.ApplyTransform(go.transform, rec); var moved = go.transform.position.x;",
+         "count === 1 && first === 0 && range.point.x === 1 && range.point.z === 3 && range.radius === 5 && inside"
+         " && !far && covers && centre.x === 1 && centre.z === 2 && flatCentre.y === 2 && size.x === 4"
+         " && depth === 6 && projection != null && scaled.x === 3 && scaled.y === 7 && scaled.z === 13"
+         " && moved === 5"},
+        // The by-bundle forms answer under the names the loader's other
+        // forms have, beside the forms taking a name and a category.
+        // The rules the members keep when a script calls them: the mute
+        // setter reaches the game log's switch; a message reads its bytes
+        // back by the reader's own width and sign and refuses to read past
+        // its end; the rig's reset leaves pinching off; a graph type the
+        // collection does not know gives no graph; a stored mode that is no
+        // number is refused; with no asset an empty display name stays empty.
+        {"Rules scripts meet",
+         "GameConfig.muteLog = true; var muted = GameLog.muteLog; GameConfig.muteLog = false;"
+         " var empty = new NetMessage(); empty.InitHeader(1); var bare = empty.Serialize(), bareBytes = "
+         "bare.GetBuffer();"
+         " var m = new NetMessage(); m.InitHeader(7); m.WriteInt16(-2); m.WriteByte(2); m.WriteString('');"
+         " var packed = m.Serialize(); var again = m.Serialize(); var b = new NetMessage(); b.ReadHeader(packed);"
+         " var wide = b.ReadUInt16(), flag = b.ReadBool(), text = b.ReadString(), past = 'none';"
+         " try { b.ReadInt32(); } catch (x) { past = String(x); }"
+         " var rig = ScriptComponentApi.AddComponent(go, 'ZoomCameraRig'); rig.Reset();"
+         " var pinchOff = !rig.pinchEnabled && rig.pinchBlocked && rig.restFov === 30 && rig.pinchStep === 0;"
+         " rig.ClearFollowTargetTo(22, 1);"
+         " var data = new Pathfinding.GraphData(); data.FindGraphTypes(); var unknown = data.AddGraph(LayerNumbers);"
+         " var modeKey = GameConfig.ModeKey(); DazazEngine.PlayerPrefs.SetString(modeKey, '42');"
+         " var storedMode = GameConfig.StoredModeNumber(); DazazEngine.PlayerPrefs.SetString(modeKey, 'x');"
+         " var badMode = 'none'; try { GameConfig.StoredModeNumber(); } catch (x) { badMode = String(x); }"
+         " DazazEngine.PlayerPrefs.DeleteKey(modeKey); GameConfig.appDisplayName = '';"
+         " var noName = GameConfig.appDisplayName;",
+         "muted === true && GameLog.muteLog === false && bare.Length === 16 && bareBytes[0] === 0 && bareBytes[3] === "
+         "16"
+         " && packed.Length === 21 && again === packed && wide === 65534 && flag === false && text === ''"
+         " && past !== 'none' && pinchOff && rig.restFov === 22 && rig.followTarget == null"
+         " && rig.zoomWhileFollowing === false && unknown == null && storedMode === 42 && /Format/.test(badMode)"
+         " && GameConfig.StoredModeNumber() === 0 && noName === ''"},
+        {"AssetLoader by bundle",
+         "var loader = AssetLoader.Instance; made.push(loader.gameObject);"
+         " var byBundle = loader.LoadAsset('solo', 'hero', null); var byCategory = loader.LoadAsset('hero', 2, null);"
+         " var later = loader.LoadAssetAsync('solo', 'hero', null, null, null, 1);"
+         " var whole = loader.LoadBundleAsync('solo', 'hero', null, null, null, 1);"
+         " var dropped = loader.UnloadBundle('solo', false); loader.UnloadBundleTree('solo', false, false);"
+         " loader.Shutdown();",
+         "byBundle == null && byCategory == null && dropped === false"},
         {"AssetLoader",
          "var loader = AssetLoader.Instance; made.push(loader.gameObject); var name = AssetLoader.BundleName('hero', "
          "2);"
@@ -452,6 +520,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var many = S.SkeletonDataAsset.CreateRuntimeInstance(null, [], false, 1);"
          " var noScale = S.SkeletonDataAsset.CreateRuntimeInstance(null, null, false, NaN);"
          " var path = S.AttachmentNameAttribute.GetHierarchy('default//hand/sword');"
+         " var parsed = new S.AttachmentPath('default/hand/sw/ord'); var lone = 'none';"
+         " try { new S.AttachmentPath('alone'); } catch (x) { lone = String(x); }"
          " var noName = S.AttachmentNameAttribute.GetAttachment('default/hand', one);"
          " var noData = S.AttachmentNameAttribute.GetAttachment('default/hand', null);"
          " var noSkeleton = 'none'; try { S.AttachmentNameAttribute.GetAttachment('a/b/c', many); }"
@@ -465,7 +535,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          "one != null && many != null && one !== many && noScale == null && path.skin === 'default' && path.slot === "
          "'hand'"
          " && path.name === 'sword' && noName == null && noData == null && /NullReference/.test(noSkeleton)"
-         " && onePiece.indexOf('alone') >= 0 && renderer != null && bone == null"
+         " && onePiece.indexOf('alone') >= 0 && parsed.skin === 'default' && parsed.slot === 'hand' && parsed.name === "
+         "'sword' && lone.indexOf('alone') >= 0 && renderer != null && bone == null"
          " && /NullReference/.test(boneData)"},
         {"ReleaseIdlePrefabPools",
          "var pool = SpawnPools.Global.Create('ReachPool'); made.push(pool.gameObject);"
@@ -535,5 +606,32 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         }
         ADD_FAILURE() << c.name << ": does not hold:" << wrong;
     }
+}
+
+// A finished unzip task hands its done callback the task itself and its
+// failed callback the error text, on the thread that polls the worker.
+TEST_F(JsScriptReachTest, AZipTaskHandsItsCallbacksTheTaskOrTheError)
+{
+    WriteTestFile(temp.path() + "/plain.txt", "a plain text to pack");
+    ASSERT_TRUE(js_script_eval::Eval(
+        "var made = [], folder = " + Quoted(temp.path()) +
+        "; var doneWith = [], failedWith = []; made.push(ZipWorker.Instance.gameObject);"
+        " ZipWorker.CompressFile(folder + '/plain.txt', folder + '/cb.zip', 6, '');"
+        " ZipWorker.QueueUnzipFile(folder + '/cb.zip', folder + '/out', function (t) { doneWith.push(t); },"
+        " function (e) { failedWith.push('unexpected: ' + e); });"
+        " ZipWorker.QueueUnzipFile(folder + '/no-such.zip', folder + '/out2',"
+        " function (t) { doneWith.push('unexpected'); }, function (e) { failedWith.push(e); });"));
+    for (int polls = 0; ZipWorker::HasTasks() && polls < 1000000; ++polls)
+    {
+        ZipWorker::Poll();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ("true", js_script_eval::Text("doneWith.length === 1 && doneWith[0] instanceof ZipTask"
+                                           " && doneWith[0].done && !doneWith[0].taskFailed"
+                                           " && doneWith[0].extracted.Count === 1"))
+        << js_script_eval::Text("String(doneWith)");
+    EXPECT_EQ("true", js_script_eval::Text("failedWith.length === 1 && typeof failedWith[0] === 'string'"
+                                           " && failedWith[0].length > 0"))
+        << js_script_eval::Text("String(failedWith)");
 }
 } // namespace js_script_reach_tests
