@@ -132,7 +132,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    constexpr size_t kSlots = 878;
+    constexpr size_t kSlots = 879;
     ASSERT_EQ(kSlots, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
     EXPECT_STREQ("AssetRequest", classes[828].typeName);

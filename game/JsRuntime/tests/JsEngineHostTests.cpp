@@ -123,7 +123,7 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     ASSERT_TRUE(JsEngineHost::IsReady());
     ASSERT_NE(nullptr, JsEngineHost::instance);
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(878u, classes.size());
+    ASSERT_EQ(879u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);

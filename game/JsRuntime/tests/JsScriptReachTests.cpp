@@ -371,6 +371,37 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " && !far && covers && centre.x === 1 && centre.z === 2 && flatCentre.y === 2 && size.x === 4"
          " && depth === 6 && projection != null && scaled.x === 3 && scaled.y === 7 && scaled.z === 13"
          " && moved === 5"},
+        // A scene record reaches the tree as its item interface: two records
+        // past a one-item leaf split the root; the moved one stays indexed,
+        // the removed one leaves (the root's children collapse back into it),
+        // and clearing every node empties the tree.
+        // The frustum planes of a camera at the origin looking along +z put
+        // the near plane's normal along +z.
+        {"VisibilityQuadTree items",
+         "var cam = ScriptComponentApi.AddComponent(go, 'DazazEngine.Camera');"
+         " var box = function (x, z) { return new DazazEngine.Bounds({x: x, y: 0, z: z}, {x: 2, y: 2, z: 2}); };"
+         " var rec = new SceneObjectRecord(); rec.id = 0; rec.layerMask = 1; rec.bounds = box(-3, 3);"
+         " var other = new SceneObjectRecord(); other.id = 1; other.layerMask = 1; other.bounds = box(3, -3);"
+         " var tree = new VisibilityQuadTree({x: 1, y: 1}, 1); tree.Insert(rec); tree.Insert(other);"
+         " var two = tree.CountItems(), nodes = tree.CollectNodes(), nodeCount = nodes.Count;"
+         " var root = nodes.get_Item(0), kids = root.children, kidParent = kids[0].parent;"
+         " other.bounds = box(2.5, -2.5); tree.UpdateItem(other); var afterUpdate = tree.CountItems();"
+         " tree.RemoveItem(other); var one = tree.CountItems();"
+         " var all = tree.CollectNodes(); for (var i = 0; i < all.Count; ++i) tree.ClearNode(all.get_Item(i));"
+         " var none = tree.CountItems();"
+         " var node = new QuadTreeNode(1, 2, 4, 6); var tall = new DazazEngine.Bounds({x: 0, y: 5, z: 0},"
+         " {x: 2, y: 2, z: 2}); node.ExtendY(tall);"
+         " var wrapped = new QuadTreeNode(QuadTreeGeometry.FlatBounds(0, 0, 8, 8));"
+         " var held = {Value: QuadTreeGeometry.FlatBounds(0, 0, 2, 2)}; QuadTreeGeometry.ExtendY(held, tall);"
+         " var planes = []; for (var k = 0; k < 6; ++k) planes.push(new DazazEngine.Plane());"
+         " QuadTreeGeometry.CalculateFrustumPlanes(cam, planes);",
+         "two === 2 && nodeCount >= 5 && root.parent == null && kids.length === 4"
+         " && kidParent.id === root.id && afterUpdate === 2 && one === 1 && none === 0"
+         " && node.bounds.center.x === 1 && node.bounds.center.z === 2 && node.bounds.size.x === 4"
+         " && node.bounds.max.y === 6 && node.bounds.min.y === 0 && typeof node.id === 'number'"
+         " && node.id !== wrapped.id && wrapped.bounds.size.z === 8 && held.Value.max.y === 6"
+         " && held.Value.min.y === 0 && held.Value.size.x === 2 && planes.length === 6"
+         " && planes[4].normal.z > 0.99 && planes[5].normal.z < -0.99"},
         // The by-bundle forms answer under the names the loader's other
         // forms have, beside the forms taking a name and a category.
         // The rules the members keep when a script calls them: the mute
