@@ -374,7 +374,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         // A scene record reaches the tree as its item interface: two records
         // past a one-item leaf split the root; the moved one stays indexed,
         // the removed one leaves (the root's children collapse back into it),
-        // and clearing every node empties the tree.
+        // and clearing every node empties the tree; an object that is no
+        // item is refused as an invalid cast.
         // The frustum planes of a camera at the origin looking along +z put
         // the near plane's normal along +z.
         {"VisibilityQuadTree items",
@@ -385,10 +386,12 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var tree = new VisibilityQuadTree({x: 1, y: 1}, 1); tree.Insert(rec); tree.Insert(other);"
          " var two = tree.CountItems(), nodes = tree.CollectNodes(), nodeCount = nodes.Count;"
          " var root = nodes.get_Item(0), kids = root.children, kidParent = kids[0].parent;"
+         " var stored = 0; for (var n = 0; n < nodeCount; ++n) stored += nodes.get_Item(n).items.Count;"
          " other.bounds = box(2.5, -2.5); tree.UpdateItem(other); var afterUpdate = tree.CountItems();"
          " tree.RemoveItem(other); var one = tree.CountItems();"
          " var all = tree.CollectNodes(); for (var i = 0; i < all.Count; ++i) tree.ClearNode(all.get_Item(i));"
-         " var none = tree.CountItems();"
+         " var none = tree.CountItems(), refused = '';"
+         " try { tree.Insert(new ViewRange()); } catch (x) { refused = String(x); }"
          " var node = new QuadTreeNode(1, 2, 4, 6); var tall = new DazazEngine.Bounds({x: 0, y: 5, z: 0},"
          " {x: 2, y: 2, z: 2}); node.ExtendY(tall);"
          " var wrapped = new QuadTreeNode(QuadTreeGeometry.FlatBounds(0, 0, 8, 8));"
@@ -396,7 +399,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var planes = []; for (var k = 0; k < 6; ++k) planes.push(new DazazEngine.Plane());"
          " QuadTreeGeometry.CalculateFrustumPlanes(cam, planes);",
          "two === 2 && nodeCount >= 5 && root.parent == null && kids.length === 4"
-         " && kidParent.id === root.id && afterUpdate === 2 && one === 1 && none === 0"
+         " && kidParent.id === root.id && stored === 2 && refused.indexOf('InvalidCast') >= 0"
+         " && tree.CountItems() === 0 && afterUpdate === 2 && one === 1 && none === 0"
          " && node.bounds.center.x === 1 && node.bounds.center.z === 2 && node.bounds.size.x === 4"
          " && node.bounds.max.y === 6 && node.bounds.min.y === 0 && typeof node.id === 'number'"
          " && node.id !== wrapped.id && wrapped.bounds.size.z === 8 && held.Value.max.y === 6"
