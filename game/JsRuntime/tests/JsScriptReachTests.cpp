@@ -377,7 +377,8 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
         // and clearing every node empties the tree; an object that is no
         // item is refused as an invalid cast.
         // The frustum planes of a camera at the origin looking along +z put
-        // the near plane's normal along +z.
+        // the near plane's normal along +z; fewer than six planes are an
+        // index error.
         {"VisibilityQuadTree items",
          "var cam = ScriptComponentApi.AddComponent(go, 'DazazEngine.Camera');"
          " var box = function (x, z) { return new DazazEngine.Bounds({x: x, y: 0, z: z}, {x: 2, y: 2, z: 2}); };"
@@ -397,7 +398,9 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " var wrapped = new QuadTreeNode(QuadTreeGeometry.FlatBounds(0, 0, 8, 8));"
          " var held = {Value: QuadTreeGeometry.FlatBounds(0, 0, 2, 2)}; QuadTreeGeometry.ExtendY(held, tall);"
          " var planes = []; for (var k = 0; k < 6; ++k) planes.push(new DazazEngine.Plane());"
-         " QuadTreeGeometry.CalculateFrustumPlanes(cam, planes);",
+         " QuadTreeGeometry.CalculateFrustumPlanes(cam, planes); var short = '';"
+         " try { QuadTreeGeometry.CalculateFrustumPlanes(cam, [new DazazEngine.Plane()]); }"
+         " catch (x) { short = String(x); }",
          "two === 2 && nodeCount >= 5 && root.parent == null && kids.length === 4"
          " && kidParent.id === root.id && stored === 2 && refused.indexOf('InvalidCast') >= 0"
          " && tree.CountItems() === 0 && afterUpdate === 2 && one === 1 && none === 0"
@@ -405,7 +408,7 @@ TEST_F(JsScriptReachTest, EachNewlyBoundMemberAnswersACall)
          " && node.bounds.max.y === 6 && node.bounds.min.y === 0 && typeof node.id === 'number'"
          " && node.id !== wrapped.id && wrapped.bounds.size.z === 8 && held.Value.max.y === 6"
          " && held.Value.min.y === 0 && held.Value.size.x === 2 && planes.length === 6"
-         " && planes[4].normal.z > 0.99 && planes[5].normal.z < -0.99"},
+         " && planes[4].normal.z > 0.99 && planes[5].normal.z < -0.99 && short.indexOf('IndexOutOfRange') >= 0"},
         // The by-bundle forms answer under the names the loader's other
         // forms have, beside the forms taking a name and a category.
         // The rules the members keep when a script calls them: the mute
