@@ -213,6 +213,9 @@ struct JsRuntime
     // The assembly a type name without one is looked up in first.
     static constexpr const char* kGameAssemblyName =
         "Assembly-Game-firstpass, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    // Then the engine's own: its classes are named there once built, whether
+    // or not the host opened that assembly.
+    static constexpr const char* kEngineAssemblyName = "DazazEngine";
     // A type named by a script, cached per name (an unresolved name as
     // null); null or empty names give null, unresolved ones the fallback.
     static RuntimeClass* GetTypeByName(System::String* name, RuntimeClass* fallback);

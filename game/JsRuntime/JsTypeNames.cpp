@@ -24,7 +24,14 @@ RuntimeClass* Resolve(const std::string& name)
     ++JsRuntime::typeNameScans;
     RuntimeClass* found = nullptr;
     if (name.find(',') == std::string::npos)
+    {
         found = ro2ded::GetClassByTypeName((name + ", " + kGameAssembly).c_str());
+        // The search of the opened assemblies below misses an engine class
+        // (a list's element type a script names) where the engine's assembly
+        // was never opened, though C++ code built the class and its lists.
+        if (found == nullptr)
+            found = ro2ded::GetClassByTypeName((name + ", " + JsRuntime::kEngineAssemblyName).c_str());
+    }
     if (found == nullptr)
         found = ro2ded::GetClassByTypeName(name.c_str());
     if (found == nullptr)

@@ -784,6 +784,40 @@ TEST_F(JsBindingsTest, GenericClassMembersOnTheClosedClass)
                                       " return 'none'; } catch (e) { return e; } })()")
                                      .find("no closed class"));
 }
+
+// A script makes the framework's list of each element type it names, closed
+// over the type itself (never the fallback): an engine value type or class is
+// found by its name though this host opened no engine assembly, and the list
+// takes and gives back its element.
+TEST_F(JsBindingsTest, AScriptMakesAListOfEachElementTypeItNames)
+{
+    // The closed classes exist as the engine code that uses them makes them.
+    using System::Collections::Generic::List;
+    ro2ded::ClassOf<List<DazazEngine::Vector3>>();
+    ro2ded::ClassOf<List<int32_t>>();
+    ro2ded::ClassOf<List<System::String*>>();
+    ro2ded::ClassOf<List<DazazEngine::Color>>();
+    const struct
+    {
+        const char* elementType;
+        const char* element;
+        const char* readBack;
+        const char* expected;
+    } cases[] = {
+        {"DazazEngine.Vector3", "new DazazEngine.Vector3(1, 2, 3)", "l.get_Item(0).y", "2"},
+        {"System.Int32", "7", "l.get_Item(0)", "7"},
+        {"System.String", "'word'", "l.get_Item(0)", "word"},
+        {"DazazEngine.Color", "new DazazEngine.Color(0.5, 0, 0, 1)", "l.get_Item(0).r", "0.5"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string expression =
+            std::string("(function(){ try { var l = new System.Collections.Generic.List$1('") + c.elementType +
+            "', 2); l.Add(" + c.element + "); return [l.Count, " + c.readBack +
+            ", l._elementtype].join(','); } catch (e) { return String(e); } })()";
+        EXPECT_EQ(std::string("1,") + c.expected + "," + c.elementType, Text(expression)) << expression;
+    }
+}
 // Runs the generator on a description; true when it accepted it.
 bool Generate(const TempFolder& folder, const std::string& description)
 {
