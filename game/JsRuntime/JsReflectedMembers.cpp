@@ -48,9 +48,41 @@ template <typename T> System::Object* Boxed(int32_t mode)
     return ro2ded::Box(ReadArg<T>(mode));
 }
 
-// One argument as the object the invoker takes, read by its description type.
-System::Object* ReadBoxed(const char* type, int32_t mode)
+// The description name of a primitive number, bool or char class, else null.
+const char* PrimitiveName(RuntimeClass* klass)
 {
+    if (klass == nullptr)
+        return nullptr;
+    using Probe = RuntimeClass* (*)();
+    struct Entry
+    {
+        Probe klass;
+        const char* name;
+    };
+    static const Entry kPrimitives[] = {
+        {&ro2ded::ClassOf<bool>, "bool"},     {&ro2ded::ClassOf<char16_t>, "char"},
+        {&ro2ded::ClassOf<int8_t>, "sbyte"},  {&ro2ded::ClassOf<uint8_t>, "byte"},
+        {&ro2ded::ClassOf<int16_t>, "short"}, {&ro2ded::ClassOf<uint16_t>, "ushort"},
+        {&ro2ded::ClassOf<int32_t>, "int"},   {&ro2ded::ClassOf<uint32_t>, "uint"},
+        {&ro2ded::ClassOf<int64_t>, "long"},  {&ro2ded::ClassOf<uint64_t>, "ulong"},
+        {&ro2ded::ClassOf<float>, "float"},   {&ro2ded::ClassOf<double>, "double"},
+    };
+    for (const Entry& entry : kPrimitives)
+        if (entry.klass() == klass)
+            return entry.name;
+    return nullptr;
+}
+
+// One argument as the object the invoker takes, read by its description type.
+// A generic parameter the closed member takes as a primitive is read as that
+// primitive, so it is converted and refused as a generated member's would be.
+System::Object* ReadBoxed(const char* type, int32_t mode, const ro2ded::MethodInfo* method = nullptr, size_t index = 0)
+{
+    const bool generic = std::strchr(type, '.') == nullptr && std::strcmp(type, "object") != 0;
+    if (generic && method != nullptr && index < method->parameterCount && method->parameters[index].type != nullptr)
+        if (const char* primitive = PrimitiveName(method->parameters[index].type()))
+            type = primitive;
+
     using Reader = System::Object* (*)(int32_t);
     struct Entry
     {
@@ -167,7 +199,7 @@ struct Arguments
     ro2ded::gc_vector<System::Object*> values;
     std::vector<int32_t> positions;
 
-    void Read(const JsMemberSignature& signature, int32_t count)
+    void Read(const JsMemberSignature& signature, int32_t count, const ro2ded::MethodInfo* method)
     {
         values.assign(static_cast<size_t>(count), nullptr);
         positions.assign(static_cast<size_t>(count), -1);
@@ -179,10 +211,10 @@ struct Arguments
             else if (std::strncmp(type, "ref ", 4) == 0)
             {
                 positions[i] = JsNativeApi::GetArgIndex();
-                values[i] = ReadBoxed(BareType(type), 1);
+                values[i] = ReadBoxed(BareType(type), 1, method, static_cast<size_t>(i));
             }
             else
-                values[i] = ReadBoxed(type, 0);
+                values[i] = ReadBoxed(type, 0, method, static_cast<size_t>(i));
             CheckRead(signature, std::to_string(i + 1).c_str());
         }
     }
@@ -310,7 +342,7 @@ bool JsRuntime::CallReflectedMethod(JsCallContext& context, JsMemberSignature& s
         js_reflected_members::Unresolved(signature, "no method");
     js_reflected_members::CheckCount(signature, argc, signature.genericArity);
     js_reflected_members::Arguments args;
-    args.Read(signature, signature.parameterCount);
+    args.Read(signature, signature.parameterCount, method);
     args.CheckScriptObjects(signature, method);
     System::Object* result = js_reflected_members::Invoke(method, receiver, args);
     if (method->returnType != nullptr)
@@ -332,7 +364,7 @@ bool JsRuntime::ConstructReflected(JsMemberSignature& signature, int32_t argc)
         js_reflected_members::Unresolved(signature, "no constructor");
     js_reflected_members::CheckCount(signature, argc, 1 + definition->genericArity);
     js_reflected_members::Arguments args;
-    args.Read(signature, signature.parameterCount);
+    args.Read(signature, signature.parameterCount, ctor);
     // Only the constructor the script named runs: a parameterless one first
     // would construct the object twice (and make its native record twice).
     auto* obj = static_cast<System::Object*>(ro2ded::AllocObject(closed));
@@ -354,11 +386,12 @@ void JsRuntime::AccessReflectedProperty(JsCallContext& context, JsMemberSignatur
     if (method == nullptr)
         js_reflected_members::Unresolved(signature, "no property");
     js_reflected_members::Arguments args;
-    args.Read(signature, signature.parameterCount);
+    args.Read(signature, signature.parameterCount, method);
     // A property's record lists its type after the index parameters.
     if (!isGet)
     {
-        args.values.push_back(js_reflected_members::ReadBoxed(signature.parameterTypes[signature.parameterCount], 0));
+        args.values.push_back(js_reflected_members::ReadBoxed(signature.parameterTypes[signature.parameterCount], 0,
+                                                              method, static_cast<size_t>(signature.parameterCount)));
         js_reflected_members::Arguments::CheckRead(signature, "value");
     }
     System::Object* result = js_reflected_members::Invoke(method, receiver, args);

@@ -736,13 +736,16 @@ TEST_F(JsBindingsTest, AListRefusesAPlainObjectNamingTheElementType)
     JsNativeApi::SetProperty(0, System::String::New("points"), JsRuntime::CreateJsObjectFor(2, list));
     ASSERT_TRUE(Eval("points.Add(new DazazEngine.Vector3(1, 2, 3));"
                      "points.Add({_fullname: 'DazazEngine.Vector3', x: 4, y: 5, z: 6});"));
+    // A number element is read as a generated member's int parameter is, and
+    // refused with its text; any other type names itself.
     const struct
     {
         const char* list;
-        const char* elementType;
+        const char* refusal;
     } cases[] = {
-        {"numbers", "System.Int32"},
-        {"points", "DazazEngine.Vector3"},
+        {"numbers", ".Add: argument '1' is an object, not a number"},
+        {"points", ".Add: argument '1' is an object of the script's own, not one of the type the member takes "
+                   "(DazazEngine.Vector3)"},
     };
     for (const auto& c : cases)
     {
@@ -750,10 +753,7 @@ TEST_F(JsBindingsTest, AListRefusesAPlainObjectNamingTheElementType)
         const std::string text =
             Text("(function(){ try { " + list +
                  ".Add({x: 7, y: 8, z: 9}); return 'taken'; } catch (e) { return String(e); } })()");
-        EXPECT_NE(std::string::npos, text.find(std::string(".Add: argument '1' is an object of the script's own, not "
-                                                           "one of the type the member takes (") +
-                                               c.elementType + ")"))
-            << text;
+        EXPECT_NE(std::string::npos, text.find(c.refusal)) << text;
         EXPECT_EQ(std::string::npos, text.find("Unable to cast")) << text;
         EXPECT_EQ(std::string::npos, text.find("JsObjectHandle")) << text;
     }
@@ -797,6 +797,9 @@ TEST_F(JsBindingsTest, AScriptMakesAListOfEachElementTypeItNames)
     ro2ded::ClassOf<List<int32_t>>();
     ro2ded::ClassOf<List<System::String*>>();
     ro2ded::ClassOf<List<DazazEngine::Color>>();
+    ro2ded::ClassOf<List<float>>();
+    ro2ded::ClassOf<List<uint8_t>>();
+    ro2ded::ClassOf<List<int64_t>>();
     const struct
     {
         const char* elementType;
@@ -808,6 +811,11 @@ TEST_F(JsBindingsTest, AScriptMakesAListOfEachElementTypeItNames)
         {"System.Int32", "7", "l.get_Item(0)", "7"},
         {"System.String", "'word'", "l.get_Item(0)", "word"},
         {"DazazEngine.Color", "new DazazEngine.Color(0.5, 0, 0, 1)", "l.get_Item(0).r", "0.5"},
+        // A script number becomes the element type as a generated member's
+        // parameter of that type takes it.
+        {"System.Single", "2.5", "l.get_Item(0)", "2.5"},
+        {"System.Byte", "200", "l.get_Item(0)", "200"},
+        {"System.Int64", "-5000000000", "l.get_Item(0)", "-5000000000"},
     };
     for (const auto& c : cases)
     {
@@ -817,6 +825,13 @@ TEST_F(JsBindingsTest, AScriptMakesAListOfEachElementTypeItNames)
             ", l._elementtype].join(','); } catch (e) { return String(e); } })()";
         EXPECT_EQ(std::string("1,") + c.expected + "," + c.elementType, Text(expression)) << expression;
     }
+    // A value the element type cannot hold is refused as the generated road
+    // refuses it, naming the member and the argument; the list stays empty.
+    EXPECT_EQ("Error: System.ArgumentException: System.Collections.Generic.List`1.Add: argument '1' is a string, not a "
+              "number,0",
+              Text("(function(){ var l = new System.Collections.Generic.List$1('System.Single', 2); var r; "
+                   "try { l.Add('x'); r = 'added'; } catch (e) { r = String(e).split('\\n')[0]; } return r + ',' + "
+                   "l.Count; })()"));
 }
 // Runs the generator on a description; true when it accepted it.
 bool Generate(const TempFolder& folder, const std::string& description)
