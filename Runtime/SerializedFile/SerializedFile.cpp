@@ -969,7 +969,9 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
 
     if (m_EnableTypeTree && entry.canCompareLayout && entry.layoutMismatch == -1)
     {
-        TypeTree running(kMemTypeTree);
+        // Scratch for the comparison alone, on the reading thread's stack
+        // allocator: a loading thread's heap would keep its pages dirty.
+        TypeTree running(kMemTempAlloc);
         GenerateTypeTree(object, running, m_OpenFlags | kTransferBuildForComparison);
         entry.layoutMismatch =
             entry.typeTree != nullptr && TypeTreeLayoutEquals(entry.typeTree->Root(), running.Root()) ? 0 : 1;
