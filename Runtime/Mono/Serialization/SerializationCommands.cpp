@@ -134,24 +134,25 @@ void AddCallbackCommand(const CommandBuildContext& context, SerializationCommand
     AppendSerializationCommand(list, command);
 }
 
-// Walks a class into a child list and appends the owning command and the
-// children. Nothing when a references-only list finds no child.
+// Appends the owning command and then walks a class into the commands after
+// it, which become its children: built in place, they need no list of their
+// own to be copied from. Nothing when a references-only list finds no child.
 void AppendWithChildren(const CommandBuildContext& context, SerializationCommand command, ScriptingClassPtr childClass,
                         const ManagedFieldDescriptor& childParent, SerializationCommandList& list)
 {
-    SerializationCommandList children;
-    children.depthError = list.depthError;
+    const size_t owner = list.commands.size();
+    AppendSerializationCommand(list, command);
     CommandBuildContext childContext = context;
     childContext.klass = childClass;
     childContext.depth = childParent.depth + (childParent.elementClass != nullptr ? 0 : 1);
-    BuildSerializationCommands(childContext, &childParent, children);
-    list.depthError |= children.depthError;
-    if (context.key.referencesOnly && children.commands.empty())
+    BuildSerializationCommands(childContext, &childParent, list);
+    const size_t childCount = list.commands.size() - owner - 1;
+    if (context.key.referencesOnly && childCount == 0)
+    {
+        list.commands.pop_back();
         return;
-    command.data.childCount = static_cast<SInt32>(children.commands.size());
-    AppendSerializationCommand(list, command);
-    for (const SerializationCommand& child : children.commands)
-        AppendSerializationCommand(list, child);
+    }
+    list.commands[owner].data.childCount = static_cast<SInt32>(childCount);
 }
 } // namespace SerializationCommandsDetail
 

@@ -135,9 +135,11 @@ struct SerializationCommandProvider
     SerializationTypeHandler objectReferenceHandler{};
 };
 
+// The commands a walk builds: scratch on the building thread's stack
+// allocator, copied at their exact size into the cache that keeps them.
 struct SerializationCommandList
 {
-    dynamic_array<SerializationCommand> commands;
+    dynamic_array<SerializationCommand> commands = dynamic_array<SerializationCommand>(kMemTempAlloc);
     UInt8 depthError = 0;
 };
 

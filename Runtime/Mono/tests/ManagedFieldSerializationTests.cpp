@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
@@ -270,6 +272,18 @@ TEST_F(ManagedFieldTest, ListHoldsSerializedFieldsBaseFirstBetweenTheCallbacks)
     // The nested class command owns its two fields.
     EXPECT_EQ(2, commands[5].data.childCount);
     EXPECT_EQ(ro2ded::ClassOf<Pair>(), commands[5].data.elementClass);
+    // A nested command's count covers its whole subtree, nested commands
+    // included: the pairs' element fields, and the chain down to the depth
+    // limit (each Ping's value closing its level), whose last Pong keeps no
+    // child.
+    std::vector<SInt32> childCounts;
+    for (const SerializationCommand& command : commands)
+        childCounts.push_back(command.data.childCount);
+    std::vector<SInt32> expectedCounts(expected.size(), 0);
+    for (const auto& [at, count] : std::vector<std::pair<size_t, SInt32>>{
+             {5, 2}, {13, 2}, {18, 11}, {19, 9}, {20, 8}, {21, 6}, {22, 5}, {23, 3}, {24, 2}})
+        expectedCounts[at] = count;
+    EXPECT_EQ(expectedCounts, childCounts);
     // Char differs from UInt16 only by its meta flags; Boolean from Byte by
     // them and by reading only 0 and 1 as values.
     auto find = [&](const char* name) -> const SerializationCommand&
