@@ -261,8 +261,14 @@ void MemorySystem::ThreadInitialize(size_t stackSize)
     }
     if (m_UseDebugAllocator || m_ThreadAllocator == nullptr)
         return;
-    StackAllocator* allocator = NewWithLabel<StackAllocator>(
-        kMemManager, stackSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
+    if (!mainThread)
+    {
+        // Made on the thread's first request for temporary memory.
+        m_ThreadAllocator->ThreadInitializeOnFirstUse(stackSize, kMemTempOverflow);
+        return;
+    }
+    StackAllocator* allocator =
+        NewWithLabel<StackAllocator>(kMemManager, stackSize, kMemTempJobAlloc, "ALLOC_TEMP_THREAD");
     if (allocator != nullptr)
         m_ThreadAllocator->ThreadInitialize(allocator);
 }

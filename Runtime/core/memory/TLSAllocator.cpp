@@ -14,9 +14,40 @@ std::atomic<int> s_TLSAllocatorInstances{0};
 // The calling thread's stack allocator (one slot for every instance).
 thread_local StackAllocator* s_ThreadAllocator = nullptr;
 
+namespace
+{
+// The allocator the calling thread gets on its first request, until then.
+struct DueThreadAllocator
+{
+    TLSAllocator<StackAllocator>* owner;
+    size_t blockSize;
+    MemoryLabel overflowLabel;
+};
+thread_local DueThreadAllocator s_DueAllocator = {nullptr, 0, kMemTempOverflow};
+} // namespace
+
+template <class T> T* TLSAllocator<T>::CurrentOrDue()
+{
+    T* allocator = s_ThreadAllocator;
+    if (__builtin_expect(allocator != nullptr || s_DueAllocator.owner == nullptr, 1))
+        return allocator;
+    const DueThreadAllocator due = s_DueAllocator;
+    s_DueAllocator.owner = nullptr;
+    allocator = NewWithLabel<T>(kMemManager, due.blockSize, due.overflowLabel, "ALLOC_TEMP_THREAD");
+    if (allocator != nullptr)
+        due.owner->ThreadInitialize(allocator);
+    return allocator;
+}
+
 template <class T> T* TLSAllocator<T>::GetCurrentAllocator()
 {
-    return s_ThreadAllocator;
+    return CurrentOrDue();
+}
+
+template <class T> void TLSAllocator<T>::ThreadInitializeOnFirstUse(size_t blockSize, MemoryLabel overflowLabel)
+{
+    if (s_ThreadAllocator == nullptr)
+        s_DueAllocator = DueThreadAllocator{this, blockSize, overflowLabel};
 }
 
 template <class T> TLSAllocator<T>::TLSAllocator(const char* name) : BaseAllocator(name), m_ThreadTable{}
@@ -33,13 +64,13 @@ template <class T> TLSAllocator<T>::~TLSAllocator()
 
 template <class T> void* TLSAllocator<T>::Allocate(size_t size, int alignment)
 {
-    T* allocator = s_ThreadAllocator;
+    T* allocator = CurrentOrDue();
     return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
 }
 
 template <class T> void* TLSAllocator<T>::Reallocate(void* pointer, size_t size, int alignment)
 {
-    T* allocator = s_ThreadAllocator;
+    T* allocator = CurrentOrDue();
     return allocator != nullptr ? allocator->Reallocate(pointer, size, alignment) : nullptr;
 }
 
@@ -73,7 +104,7 @@ template <class T> size_t TLSAllocator<T>::GetPtrSize(const void* pointer)
 
 template <class T> bool TLSAllocator<T>::IsAvailable()
 {
-    return s_ThreadAllocator != nullptr;
+    return s_ThreadAllocator != nullptr || s_DueAllocator.owner == this;
 }
 
 template <class T> size_t TLSAllocator<T>::SumOver(size_t (BaseAllocator::*query)() const) const
@@ -115,6 +146,8 @@ template <class T> void TLSAllocator<T>::ThreadInitialize(StackAllocator* alloca
 
 template <class T> void TLSAllocator<T>::ThreadCleanup()
 {
+    if (s_DueAllocator.owner == this)
+        s_DueAllocator.owner = nullptr;
     T* allocator = s_ThreadAllocator;
     if (allocator == nullptr)
         return;

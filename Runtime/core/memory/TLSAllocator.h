@@ -30,14 +30,23 @@ public:
     size_t GetReservedMemorySize() const override;
     size_t GetOverheadSize() const override;
     void ThreadInitialize(StackAllocator* allocator) override;
+    // The calling thread gets an allocator of blockSize bytes (overflowing to
+    // overflowLabel) when it first asks for one: a thread that never asks
+    // for temporary memory (a worker left idle) reserves no block, and does
+    // not make the C library give it a heap of its own for the block.
+    void ThreadInitializeOnFirstUse(size_t blockSize, MemoryLabel overflowLabel);
     void ThreadCleanup() override;
     void FrameMaintenance(bool cleanup) override;
 
-    // The calling thread's allocator, or null.
+    // The calling thread's allocator (made now if it was due on first use),
+    // or null.
     static UnderlyingAllocator* GetCurrentAllocator();
 
 private:
     size_t SumOver(size_t (BaseAllocator::*query)() const) const;
+    // The calling thread's allocator, made now if it is due; null when the
+    // thread has none.
+    static UnderlyingAllocator* CurrentOrDue();
 
     UnderlyingAllocator* m_ThreadTable[kMaxThreads];
     mutable Mutex m_TableMutex;

@@ -265,6 +265,51 @@ TEST_F(MemorySystemTest, RunThreadWrapperGivesEachThreadItsOwnTemporaryAllocator
     EXPECT_EQ(reservedBefore, threadAllocator->GetReservedMemorySize());
 }
 
+namespace
+{
+// What the thread allocator reserves while a thread runs without asking for
+// temporary memory, and after its first request.
+struct IdleThreadProbe
+{
+    size_t reservedIdle = 0;
+    size_t reservedAfterRequest = 0;
+    bool tempBlockInStack = false;
+};
+
+void* ProbeIdleThreadEntry(void* userData)
+{
+    IdleThreadProbe* probe = static_cast<IdleThreadProbe*>(userData);
+    BaseAllocator* threadAllocator = GetMemorySystem().GetThreadAllocator();
+    probe->reservedIdle = threadAllocator->GetReservedMemorySize();
+    void* block = AllocateWithLabel(100, 16, kMemTempAlloc);
+    probe->reservedAfterRequest = threadAllocator->GetReservedMemorySize();
+    StackAllocator* allocator = TLSAllocator<StackAllocator>::GetCurrentAllocator();
+    probe->tempBlockInStack = allocator != nullptr && allocator->IsInStackBlock(block);
+    FreeWithLabel(block, kMemTempAlloc);
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MemorySystemTest, ThreadReservesItsTemporaryBlockOnItsFirstRequest)
+{
+    // An idle worker reserves nothing (and has the C library make it no heap
+    // for the block); its first request makes its allocator, of its size.
+    BaseAllocator* threadAllocator = GetMemorySystem().GetThreadAllocator();
+    ASSERT_NE(nullptr, threadAllocator);
+    const size_t reservedBefore = threadAllocator->GetReservedMemorySize();
+
+    Thread thread;
+    thread.SetTempAllocatorSize(49152);
+    IdleThreadProbe probe;
+    thread.Run(&ProbeIdleThreadEntry, &probe);
+    thread.WaitForExit();
+
+    EXPECT_EQ(reservedBefore, probe.reservedIdle);
+    EXPECT_EQ(reservedBefore + 49152u, probe.reservedAfterRequest);
+    EXPECT_TRUE(probe.tempBlockInStack);
+    EXPECT_EQ(reservedBefore, threadAllocator->GetReservedMemorySize());
+}
+
 TEST(Thread, RunsWithoutTemporaryAllocatorBeforeTheMemorySystemStarts)
 {
     RunInChildProcess(
