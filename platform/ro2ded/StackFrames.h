@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -89,7 +90,15 @@ void SortRunsByLowHalf(PackedEntries& entries, const std::vector<std::uint32_t>&
         std::uint32_t low;
         std::uint32_t entry;
     };
+    // Both are sized once, for the largest run: grown run by run, each would
+    // leave the blocks it outgrew behind.
+    size_t largest = 0;
+    for (size_t run = 0; run + 1 < runs.size(); ++run)
+        largest = std::max<size_t>(largest, runs[run + 1] - runs[run]);
     std::vector<Keyed> keyed, scratch;
+    keyed.reserve(largest);
+    if (largest > kInsertionRun)
+        scratch.reserve(largest);
     for (size_t run = 0; run + 1 < runs.size(); ++run)
     {
         const size_t first = runs[run];
