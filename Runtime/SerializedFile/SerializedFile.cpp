@@ -969,9 +969,11 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
 
     if (m_EnableTypeTree && entry.canCompareLayout && entry.layoutMismatch == -1)
     {
-        // Scratch for the comparison alone, on the reading thread's stack
-        // allocator: a loading thread's heap would keep its pages dirty.
-        TypeTree running(kMemTempAlloc);
+        // Built for the comparison alone, mostly to the stored tree's size:
+        // sized once, its arrays leave no outgrown blocks behind.
+        TypeTree running(kMemTypeTree);
+        if (entry.typeTree != nullptr)
+            running.Reserve(entry.typeTree->GetNodes().size(), entry.typeTree->GetStringBuffer().size());
         GenerateTypeTree(object, running, m_OpenFlags | kTransferBuildForComparison);
         entry.layoutMismatch =
             entry.typeTree != nullptr && TypeTreeLayoutEquals(entry.typeTree->Root(), running.Root()) ? 0 : 1;

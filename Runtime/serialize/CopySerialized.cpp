@@ -47,8 +47,8 @@ void Object::CopySerialized(Object& source, Object& destination)
     {
         // Objects of one class can still differ in layout when a script
         // defines their fields.
-        TypeTree sourceTree(kMemTempAlloc);
-        TypeTree destinationTree(kMemTempAlloc);
+        TypeTree sourceTree(kMemTypeTree);
+        TypeTree destinationTree(kMemTypeTree);
         GenerateTypeTree(source, sourceTree, kIgnoreOwnerReference);
         GenerateTypeTree(destination, destinationTree, kIgnoreOwnerReference);
         if (!TypeTreeLayoutEquals(sourceTree.Root(), destinationTree.Root()))

@@ -154,6 +154,13 @@ void TypeTree::Reset()
     m_Nodes.push_back(MakeNode(0));
 }
 
+void TypeTree::Reserve(size_t nodeCount, size_t stringBytes)
+{
+    m_Nodes.reserve(nodeCount);
+    m_ByteOffsets.reserve(nodeCount);
+    m_StringBuffer.reserve(stringBytes);
+}
+
 TypeTreeIterator TypeTree::AddChild(const TypeTreeIterator& parent)
 {
     m_Nodes.push_back(MakeNode(static_cast<UInt8>(m_Nodes[parent.GetPosition()].m_Level + 1)));

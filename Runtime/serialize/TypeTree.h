@@ -100,6 +100,10 @@ public:
 
     // Back to a single root node.
     void Reset();
+    // Room for a tree of nodeCount nodes whose own names take stringBytes
+    // (the size of a tree it is expected to match), so that building it
+    // grows no array step by step.
+    void Reserve(size_t nodeCount, size_t stringBytes);
 
     TypeTreeIterator Root() const { return TypeTreeIterator(this, 0); }
     TypeTreeIterator AddChild(const TypeTreeIterator& parent);
