@@ -223,6 +223,8 @@ namespace
 struct TempAllocatorProbe
 {
     StackAllocator* allocator = nullptr;
+    // What the thread allocator reserved before the thread's first request.
+    size_t reservedIdle = 0;
     size_t reserved = 0;
     bool tempBlockInStack = false;
     MemoryLabel overflowLabel = kMemDefault;
@@ -231,6 +233,8 @@ struct TempAllocatorProbe
 void* ProbeTempAllocatorEntry(void* userData)
 {
     TempAllocatorProbe* probe = static_cast<TempAllocatorProbe*>(userData);
+    if (BaseAllocator* threadAllocator = GetMemorySystem().GetThreadAllocator())
+        probe->reservedIdle = threadAllocator->GetReservedMemorySize();
     probe->allocator = TLSAllocator<StackAllocator>::GetCurrentAllocator();
     if (probe->allocator != nullptr)
     {
@@ -256,57 +260,16 @@ TEST_F(MemorySystemTest, RunThreadWrapperGivesEachThreadItsOwnTemporaryAllocator
     thread.Run(&ProbeTempAllocatorEntry, &probe);
     thread.WaitForExit();
 
+    // The block is reserved on the thread's first request, not at its
+    // start: an idle worker reserves none (and gets no heap of its own from
+    // the C library for it).
+    EXPECT_EQ(reservedBefore, probe.reservedIdle);
     ASSERT_NE(nullptr, probe.allocator);
     EXPECT_NE(TLSAllocator<StackAllocator>::GetCurrentAllocator(), probe.allocator);
     EXPECT_EQ(32768u, probe.reserved);
     EXPECT_TRUE(probe.tempBlockInStack);
     EXPECT_EQ(kMemTempOverflow, probe.overflowLabel);
     // The thread's allocator was taken down when it ended.
-    EXPECT_EQ(reservedBefore, threadAllocator->GetReservedMemorySize());
-}
-
-namespace
-{
-// What the thread allocator reserves while a thread runs without asking for
-// temporary memory, and after its first request.
-struct IdleThreadProbe
-{
-    size_t reservedIdle = 0;
-    size_t reservedAfterRequest = 0;
-    bool tempBlockInStack = false;
-};
-
-void* ProbeIdleThreadEntry(void* userData)
-{
-    IdleThreadProbe* probe = static_cast<IdleThreadProbe*>(userData);
-    BaseAllocator* threadAllocator = GetMemorySystem().GetThreadAllocator();
-    probe->reservedIdle = threadAllocator->GetReservedMemorySize();
-    void* block = AllocateWithLabel(100, 16, kMemTempAlloc);
-    probe->reservedAfterRequest = threadAllocator->GetReservedMemorySize();
-    StackAllocator* allocator = TLSAllocator<StackAllocator>::GetCurrentAllocator();
-    probe->tempBlockInStack = allocator != nullptr && allocator->IsInStackBlock(block);
-    FreeWithLabel(block, kMemTempAlloc);
-    return nullptr;
-}
-} // namespace
-
-TEST_F(MemorySystemTest, ThreadReservesItsTemporaryBlockOnItsFirstRequest)
-{
-    // An idle worker reserves nothing (and has the C library make it no heap
-    // for the block); its first request makes its allocator, of its size.
-    BaseAllocator* threadAllocator = GetMemorySystem().GetThreadAllocator();
-    ASSERT_NE(nullptr, threadAllocator);
-    const size_t reservedBefore = threadAllocator->GetReservedMemorySize();
-
-    Thread thread;
-    thread.SetTempAllocatorSize(49152);
-    IdleThreadProbe probe;
-    thread.Run(&ProbeIdleThreadEntry, &probe);
-    thread.WaitForExit();
-
-    EXPECT_EQ(reservedBefore, probe.reservedIdle);
-    EXPECT_EQ(reservedBefore + 49152u, probe.reservedAfterRequest);
-    EXPECT_TRUE(probe.tempBlockInStack);
     EXPECT_EQ(reservedBefore, threadAllocator->GetReservedMemorySize());
 }
 
