@@ -137,7 +137,14 @@ bool CombineMeshes(const CombineRecord* records, size_t count, Mesh& destination
             FormatString("Cannot combine into mesh that does not allow access: %s", destination.GetName()).c_str());
         return false;
     }
-    std::vector<CombineRecord> usable;
+    // Scratch for this call: from the thread's temporary allocator.
+    dynamic_array<CombineRecord> usable(kMemTempAlloc);
+    if (!usable.reserve(count))
+    {
+        ErrorString(FormatString("Cannot combine into mesh %s: no memory for %zu inputs", destination.GetName(), count)
+                        .c_str());
+        return false;
+    }
     size_t totalVertices = 0;
     for (size_t i = 0; i < count; ++i)
     {
