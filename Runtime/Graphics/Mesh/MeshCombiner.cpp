@@ -455,6 +455,18 @@ void CombineMeshIndices(const CombineRecord* records, size_t count, Mesh& destin
         return;
     }
     destination.SetSubMeshCount(UInt32(count), true);
+    // The index buffer grows by each record's list: its room for all of them
+    // at once, from the lists' stored lengths, spares it a copy per doubling.
+    size_t stored = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Mesh* mesh = records[i].mesh;
+        if (mesh != nullptr && records[i].subMeshIndex >= 0 &&
+            UInt32(records[i].subMeshIndex) < mesh->GetSubMeshCount())
+            stored += mesh->GetSubMesh(UInt32(records[i].subMeshIndex)).indexCount;
+    }
+    dynamic_array<UInt8>& buffer = destination.GetSharedData().m_IndexBuffer;
+    (void)buffer.reserve(buffer.size() + stored * 2);
     // One sub-mesh per record, set in order; a source that is the
     // destination itself reads its sub-meshes as the calls one by one leave
     // them.
