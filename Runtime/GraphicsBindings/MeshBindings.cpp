@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -23,6 +22,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 
@@ -744,6 +744,16 @@ struct ScriptCombineInstance
 };
 static_assert(sizeof(ScriptCombineInstance) == 104, "the script-side combine record");
 
+// A call's combine records are scratch for the call alone: they come from the
+// thread's temporary allocator, not the heap, where a thousand of them
+// (about 120 kB) freed at the end of every call would make the heap's top
+// grow and shrink again.
+void SizeCombineRecords(dynamic_array<CombineRecord>& records, int count)
+{
+    if (!records.resize_initialized(static_cast<size_t>(count), CombineRecord(), true))
+        ro2ded::RaiseOutOfMemoryException(static_cast<size_t>(count) * sizeof(CombineRecord));
+}
+
 void CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr instances, bool mergeSubMeshes, bool useMatrices,
                        bool hasLightmapData)
 {
@@ -753,7 +763,8 @@ void CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr instances, boo
     if (instances->get_Length() > 0 && instances->GetElementSize() != sizeof(ScriptCombineInstance))
         RaiseArgumentException("The array's elements are not CombineInstance values");
     const int count = instances->get_Length();
-    std::vector<CombineRecord> records(static_cast<size_t>(count));
+    dynamic_array<CombineRecord> records(kMemTempAlloc);
+    SizeCombineRecords(records, count);
     // A placement or a lightmap vector that is not finite would make vertices
     // that are not: the call is refused and the destination keeps what it had.
     ValueContract finite;
@@ -837,7 +848,8 @@ ScriptingObjectPtr InternalCombineVertices(ScriptingArrayPtr meshes, ScriptingSt
 {
     const ScriptMeshInstance* in = RecordsOf<ScriptMeshInstance>(meshes, "meshes");
     const int count = meshes->get_Length();
-    std::vector<CombineRecord> records(static_cast<size_t>(count));
+    dynamic_array<CombineRecord> records(kMemTempAlloc);
+    SizeCombineRecords(records, count);
     size_t total = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -873,7 +885,8 @@ void InternalCombineIndices(ScriptingArrayPtr subMeshes, ScriptingObjectPtr comb
     Mesh& mesh = Self(combinedMesh);
     const ScriptSubMeshInstance* in = RecordsOf<ScriptSubMeshInstance>(subMeshes, "submeshes");
     const int count = subMeshes->get_Length();
-    std::vector<CombineRecord> records(static_cast<size_t>(count));
+    dynamic_array<CombineRecord> records(kMemTempAlloc);
+    SizeCombineRecords(records, count);
     for (int i = 0; i < count; ++i)
     {
         CombineRecord& record = records[size_t(i)];

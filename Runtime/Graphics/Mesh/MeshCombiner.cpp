@@ -137,7 +137,14 @@ bool CombineMeshes(const CombineRecord* records, size_t count, Mesh& destination
             FormatString("Cannot combine into mesh that does not allow access: %s", destination.GetName()).c_str());
         return false;
     }
-    std::vector<CombineRecord> usable;
+    // Scratch for this call: from the thread's temporary allocator.
+    dynamic_array<CombineRecord> usable(kMemTempAlloc);
+    if (!usable.reserve(count))
+    {
+        ErrorString(FormatString("Cannot combine into mesh %s: no memory for %zu inputs", destination.GetName(), count)
+                        .c_str());
+        return false;
+    }
     size_t totalVertices = 0;
     for (size_t i = 0; i < count; ++i)
     {
@@ -448,6 +455,18 @@ void CombineMeshIndices(const CombineRecord* records, size_t count, Mesh& destin
         return;
     }
     destination.SetSubMeshCount(UInt32(count), true);
+    // The index buffer grows by each record's list: its room for all of them
+    // at once, from the lists' stored lengths, spares it a copy per doubling.
+    size_t stored = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Mesh* mesh = records[i].mesh;
+        if (mesh != nullptr && records[i].subMeshIndex >= 0 &&
+            UInt32(records[i].subMeshIndex) < mesh->GetSubMeshCount())
+            stored += mesh->GetSubMesh(UInt32(records[i].subMeshIndex)).indexCount;
+    }
+    dynamic_array<UInt8>& buffer = destination.GetSharedData().m_IndexBuffer;
+    (void)buffer.reserve(buffer.size() + stored * 2);
     // One sub-mesh per record, set in order; a source that is the
     // destination itself reads its sub-meshes as the calls one by one leave
     // them.

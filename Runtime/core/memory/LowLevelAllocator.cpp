@@ -55,7 +55,8 @@ void NoteKept(void* base, size_t length, int kept)
 // arrays, a parser's document) would otherwise fault every page of a fresh
 // mapping in again, a few microseconds a page. A kept mapping serves a request
 // of any size: the kernel resizes it in place or moves its pages, so the pages
-// it has are not faulted again. Kept pages stay dirty: they are the
+// it has are not faulted again; one up to kMappingSpareFactor times as long as
+// the request is taken as it is (HoldsWhole). Kept pages stay dirty: they are the
 // process's memory until a request takes them, so what is kept is bounded in
 // count and bytes, the oldest pushed out by a newer freed block; nothing
 // gives them back on a timer.
@@ -142,20 +143,42 @@ FreedMappings& Freed()
     return *freed;
 }
 
-// A mapping of `length` bytes: a kept one resized, else a fresh one.
-void* MapBlock(size_t length)
+// Whether a mapping of `mappingLength` bytes serves a block needing `length`
+// bytes as it is, its whole length the block's room to grow into: when the
+// block needs at least a quarter of it. Its spare pages are dirty already (a
+// freed block's, or the block's own before it shrank); dropping them would
+// give back at most three times the block, and a block grown back (an array
+// doubling, a buffer refilled) would fault them in again one by one. A block
+// needing less gets a mapping of its own length.
+bool HoldsWhole(size_t mappingLength, size_t length)
+{
+    return mappingLength >= length && mappingLength / LowLevelAllocator::kMappingSpareFactor <= length;
+}
+
+// A mapping for a block needing `length` bytes: a kept one (resized unless it
+// holds the block whole), else a fresh one; `mapped` is its length.
+void* MapBlock(size_t length, size_t& mapped)
 {
     void* kept = nullptr;
     size_t keptLength = 0;
     if (Freed().Take(length, kept, keptLength))
     {
         NoteKept(kept, keptLength, 0);
-        void* resized = keptLength == length ? kept : mremap(kept, keptLength, length, MREMAP_MAYMOVE);
+        if (HoldsWhole(keptLength, length))
+        {
+            mapped = keptLength;
+            return kept;
+        }
+        void* resized = mremap(kept, keptLength, length, MREMAP_MAYMOVE);
         if (resized != MAP_FAILED)
+        {
+            mapped = length;
             return resized;
+        }
         (void)munmap(kept, keptLength);
     }
     void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    mapped = length;
     return base == MAP_FAILED ? nullptr : base;
 }
 } // namespace
@@ -169,8 +192,8 @@ void* LowLevelAllocator::MallocMapped(size_t size)
 {
     if (size > SIZE_MAX - kMappedBlockOffset - PageSize())
         return nullptr;
-    const size_t length = MappingLength(size);
-    void* base = MapBlock(length);
+    size_t length = 0;
+    void* base = MapBlock(MappingLength(size), length);
     if (base == nullptr)
         return nullptr;
     *static_cast<size_t*>(base) = length;
@@ -207,12 +230,16 @@ void* LowLevelAllocator::ReallocMapped(void* pointer, size_t oldKey, size_t size
         return Malloc(size, key);
     if (IsMapped(oldKey) && IsMapped(key))
     {
-        // The kernel moves the pages themselves; nothing is copied.
+        // Within the mapping's room nothing changes; past it, or far under
+        // it, the kernel resizes the mapping and moves the pages themselves:
+        // nothing is copied.
         if (size > SIZE_MAX - kMappedBlockOffset - PageSize())
             return nullptr;
         size_t* base = MappingOf(pointer);
         const size_t length = MappingLength(size);
-        void* moved = length == *base ? base : mremap(base, *base, length, MREMAP_MAYMOVE);
+        if (HoldsWhole(*base, length))
+            return pointer;
+        void* moved = mremap(base, *base, length, MREMAP_MAYMOVE);
         if (moved == MAP_FAILED)
             return nullptr;
         *static_cast<size_t*>(moved) = length;

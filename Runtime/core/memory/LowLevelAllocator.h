@@ -35,6 +35,11 @@ struct LowLevelAllocator
     // the byte bound is unmapped at once.
     static constexpr int kKeptMappingSlots = 16;
     static constexpr size_t kKeptMappingBytes = 16u << 20;
+    // A mapped block keeps a mapping up to this many times the length it
+    // needs as it is, as room to grow into: a kept mapping taken for a
+    // smaller request, a block resized within its mapping. Further under it,
+    // the mapping is resized to the block.
+    static constexpr size_t kMappingSpareFactor = 4;
 
     // Under AddressSanitizer every block comes from its allocator: the leak
     // checker scans only the blocks it served, and a pointer held only in a
@@ -70,7 +75,8 @@ struct LowLevelAllocator
     __attribute__((noinline)) static void* MallocMapped(size_t size);
     __attribute__((noinline)) static void FreeMapped(void* pointer);
     __attribute__((noinline)) static void* ReallocMapped(void* pointer, size_t oldKey, size_t size, size_t key);
-    // The bytes a mapped block may use.
+    // The bytes a mapped block may use: its mapping's room, which may be
+    // more than it was asked for.
     static size_t MappedSize(const void* pointer);
     // The bytes of freed mapped blocks kept for the next large request.
     static size_t KeptMappedBytes();

@@ -927,3 +927,174 @@ TEST(LowLevelAllocator, FreedLargeBlocksKeptStayWithinTheirBound)
                 LowLevelAllocator::Free(b, size);
         });
 }
+
+namespace
+{
+// The allocator's notes to the allocation tracker, heard while a test
+// listens (in a child process of its own).
+struct KeptNote
+{
+    void* base;
+    size_t length;
+    int kept;
+};
+std::vector<KeptNote>* gKeptNotes = nullptr;
+
+// The room a block of `size` bytes gets in a mapping of its own length.
+size_t OwnRoom(size_t size)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (size + LowLevelAllocator::kMappedBlockOffset + page - 1) / page * page -
+           LowLevelAllocator::kMappedBlockOffset;
+}
+
+// Page faults taken while the whole room of a mapped block is written.
+long FaultsToFillRoom(UInt8* block)
+{
+    const long before = ThreadPageFaults();
+    memset(block, 0x3C, LowLevelAllocator::MappedSize(block));
+    return ThreadPageFaults() - before;
+}
+} // namespace
+
+extern "C" void DazazAllocTrackerMappingKept(void* base, size_t length, int kept)
+{
+    if (gKeptNotes != nullptr)
+        gKeptNotes->push_back({base, length, kept});
+}
+
+// A kept mapping serves a smaller block whole, as room to grow into, when the
+// block needs at least a quarter of it; a block resized within its room keeps
+// its mapping and its pages; one resized past its room, or to under a quarter
+// of it, gets a mapping of its own length. A freed block goes back to the
+// kept list with its whole mapping, and the tracker hears of every hand-over.
+TEST(LowLevelAllocator, MappedBlocksKeepTheirMappingAsRoomUnlessFarUnderOrPastIt)
+{
+    if (DAZAZ_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's allocator serves large blocks";
+    if (DAZAZ_THREAD_SANITIZER)
+        GTEST_SKIP() << "the thread sanitizer's shadow of a block faults in with its pages";
+    constexpr size_t K = 1024;
+    struct Step
+    {
+        size_t size;
+        bool keepsRoom;
+    };
+    const struct
+    {
+        const char* name;
+        size_t kept; // a block freed before, whose mapping is kept; 0: none
+        Step first;
+        Step resizes[2];
+    } cases[] = {
+        {"kept mapping taken for a quarter of it, grown back within it",
+         516 * K,
+         {132 * K, true},
+         {{260 * K, true}, {516 * K, true}}},
+        {"kept mapping taken for a little more than it", 516 * K, {600 * K, false}, {{900 * K, false}, {0, false}}},
+        {"kept mapping taken for under a quarter of it, then grown past it",
+         1024 * K,
+         {132 * K, false},
+         {{1024 * K, false}, {0, false}}},
+        {"shrunk within its room and grown back", 0, {512 * K, false}, {{200 * K, true}, {512 * K, true}}},
+        {"shrunk to under a quarter of its room", 0, {1024 * K, false}, {{200 * K, false}, {0, false}}},
+        {"grown past its room", 0, {200 * K, false}, {{1024 * K, false}, {0, false}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test_support::ExpectPassesInChild(
+            [&]
+            {
+                // Mappings kept before the test are taken and held.
+                std::vector<void*> held;
+                while (LowLevelAllocator::KeptMappedBytes() > 0 && held.size() < 64)
+                    held.push_back(LowLevelAllocator::Malloc(LowLevelAllocator::kMappedKeySize));
+                ASSERT_EQ(0u, LowLevelAllocator::KeptMappedBytes());
+                std::vector<KeptNote> notes;
+                notes.reserve(64);
+                gKeptNotes = &notes;
+
+                void* keptBase = nullptr;
+                size_t keptLength = 0;
+                if (c.kept > 0)
+                {
+                    UInt8* old = static_cast<UInt8*>(LowLevelAllocator::Malloc(c.kept));
+                    ASSERT_NE(nullptr, old);
+                    memset(old, 1, c.kept);
+                    keptBase = old - LowLevelAllocator::kMappedBlockOffset;
+                    keptLength = LowLevelAllocator::MappedSize(old) + LowLevelAllocator::kMappedBlockOffset;
+                    LowLevelAllocator::Free(old, c.kept);
+                    ASSERT_EQ(keptLength, LowLevelAllocator::KeptMappedBytes());
+                    ASSERT_FALSE(notes.empty());
+                    EXPECT_TRUE(notes.back().base == keptBase && notes.back().length == keptLength &&
+                                notes.back().kept == 1);
+                    notes.clear();
+                }
+
+                UInt8* block = static_cast<UInt8*>(LowLevelAllocator::Malloc(c.first.size));
+                ASSERT_NE(nullptr, block);
+                if (c.kept > 0)
+                {
+                    // The kept mapping is handed over whole before anything
+                    // resizes it.
+                    EXPECT_EQ(0u, LowLevelAllocator::KeptMappedBytes());
+                    ASSERT_EQ(1u, notes.size());
+                    EXPECT_TRUE(notes[0].base == keptBase && notes[0].length == keptLength && notes[0].kept == 0);
+                }
+                if (c.first.keepsRoom)
+                {
+                    EXPECT_EQ(keptBase, block - LowLevelAllocator::kMappedBlockOffset);
+                    EXPECT_EQ(keptLength - LowLevelAllocator::kMappedBlockOffset, LowLevelAllocator::MappedSize(block));
+                    EXPECT_LE(FaultsToFillRoom(block), 8) << "the kept pages are there";
+                }
+                else
+                {
+                    EXPECT_EQ(OwnRoom(c.first.size), LowLevelAllocator::MappedSize(block));
+                    memset(block, 2, LowLevelAllocator::MappedSize(block));
+                }
+                size_t size = c.first.size;
+                for (const Step& step : c.resizes)
+                {
+                    if (step.size == 0)
+                        break;
+                    SCOPED_TRACE(testing::Message() << size << " -> " << step.size);
+                    const size_t room = LowLevelAllocator::MappedSize(block);
+                    const size_t kept = std::min(size, step.size);
+                    for (size_t i = 0; i < kept; i += 509)
+                        block[i] = static_cast<UInt8>(i / 509);
+                    UInt8* resized = static_cast<UInt8*>(LowLevelAllocator::Realloc(block, size, step.size));
+                    ASSERT_NE(nullptr, resized);
+                    bool same = true;
+                    for (size_t i = 0; i < kept; i += 509)
+                        same = same && resized[i] == static_cast<UInt8>(i / 509);
+                    EXPECT_TRUE(same);
+                    if (step.keepsRoom)
+                    {
+                        EXPECT_EQ(block, resized);
+                        EXPECT_EQ(room, LowLevelAllocator::MappedSize(resized));
+                        EXPECT_LE(FaultsToFillRoom(resized), 8) << "the block's pages stay";
+                    }
+                    else
+                    {
+                        EXPECT_EQ(OwnRoom(step.size), LowLevelAllocator::MappedSize(resized));
+                        memset(resized, 2, step.size);
+                    }
+                    block = resized;
+                    size = step.size;
+                }
+
+                // Freed, the whole mapping is kept and the tracker told.
+                notes.clear();
+                const size_t length = LowLevelAllocator::MappedSize(block) + LowLevelAllocator::kMappedBlockOffset;
+                LowLevelAllocator::Free(block, size);
+                EXPECT_EQ(length, LowLevelAllocator::KeptMappedBytes());
+                ASSERT_EQ(1u, notes.size());
+                EXPECT_TRUE(notes[0].base == block - LowLevelAllocator::kMappedBlockOffset &&
+                            notes[0].length == length && notes[0].kept == 1);
+                gKeptNotes = nullptr;
+                for (void* h : held)
+                    LowLevelAllocator::Free(h, LowLevelAllocator::kMappedKeySize);
+            });
+    }
+}

@@ -232,16 +232,18 @@ namespace
 {
 // Hands out the block the test places next in a static buffer of four 8 KiB
 // spans, so that the test chooses the leaf of the address table each block
-// lands in (and may place a block where a freed one stood).
+// lands in (and may place a block where a freed one stood). Aligned to its
+// own size, the buffer lies under one third-level node wherever the linker
+// puts it.
 struct PlacedLowLevelAllocator
 {
-    alignas(8192) static UInt8 buffer[4 * 8192];
+    alignas(4 * 8192) static UInt8 buffer[4 * 8192];
     static size_t next;
     static void* Malloc(size_t, size_t) { return buffer + next; }
     static void* Realloc(void*, size_t, size_t, size_t) { return nullptr; }
     static void Free(void*, size_t) {}
 };
-alignas(8192) UInt8 PlacedLowLevelAllocator::buffer[4 * 8192];
+alignas(4 * 8192) UInt8 PlacedLowLevelAllocator::buffer[4 * 8192];
 size_t PlacedLowLevelAllocator::next = 0;
 } // namespace
 
