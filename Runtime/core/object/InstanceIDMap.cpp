@@ -18,16 +18,31 @@ UInt64 SmallestPowerOfTwoAtLeast(UInt64 value)
     return size;
 }
 
-// The buckets, all empty, with the live bits (all clear) behind them.
-InstanceIDMap::Bucket* AllocateBuckets(UInt64 count)
+UInt64 ChunkWordCount(UInt64 count)
 {
-    // Every object is found through the table: it must be had.
-    const size_t bytes = sizeof(InstanceIDMap::Bucket) * count + sizeof(UInt64) * InstanceIDMap::LiveWordCount(count);
-    InstanceIDMap::Bucket* buckets = static_cast<InstanceIDMap::Bucket*>(
-        RequireAllocation(AllocateWithLabel(bytes, 16, kMemSTL), "the object table"));
+    return (count / InstanceIDMap::kChunkBuckets + 63) / 64;
+}
+
+void FillEmpty(InstanceIDMap::Bucket* buckets, UInt64 count)
+{
     for (UInt64 i = 0; i < count; ++i)
         buckets[i] = InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr};
-    std::memset(buckets + count, 0, sizeof(UInt64) * InstanceIDMap::LiveWordCount(count));
+}
+
+// The buckets, all empty, with the live bits (all clear) behind them; when
+// byChunks, the chunk bits (all clear) behind those, and the buckets left to
+// be filled chunk by chunk.
+InstanceIDMap::Bucket* AllocateBuckets(UInt64 count, bool byChunks = false)
+{
+    // Every object is found through the table: it must be had.
+    const size_t liveBytes = sizeof(UInt64) * InstanceIDMap::LiveWordCount(count);
+    const size_t chunkBytes = byChunks ? sizeof(UInt64) * ChunkWordCount(count) : 0;
+    const size_t bytes = sizeof(InstanceIDMap::Bucket) * count + liveBytes + chunkBytes;
+    InstanceIDMap::Bucket* buckets = static_cast<InstanceIDMap::Bucket*>(
+        RequireAllocation(AllocateWithLabel(bytes, 16, kMemSTL), "the object table"));
+    if (!byChunks)
+        FillEmpty(buckets, count);
+    std::memset(buckets + count, 0, liveBytes + chunkBytes);
     return buckets;
 }
 
@@ -51,8 +66,11 @@ InstanceIDMap::InstanceIDMap(UInt64 expectedCount)
       m_BucketCount(SmallestPowerOfTwoAtLeast(expectedCount)), m_ElementCount(0), m_ShrinkThreshold(0),
       m_EnlargeThreshold(0), m_ShrinkPending(false), m_LowestKey(std::numeric_limits<InstanceID>::max())
 {
-    m_Buckets = AllocateBuckets(m_BucketCount);
+    const bool byChunks = m_BucketCount >= kFillByChunksFrom;
+    m_Buckets = AllocateBuckets(m_BucketCount, byChunks);
     m_LiveBits = LiveBitsOf(m_Buckets, m_BucketCount);
+    if (byChunks)
+        m_FilledChunks = m_LiveBits + LiveWordCount(m_BucketCount);
     ResetThresholds();
     m_UseDeletedKey = true;
 }
@@ -60,6 +78,17 @@ InstanceIDMap::InstanceIDMap(UInt64 expectedCount)
 InstanceIDMap::~InstanceIDMap()
 {
     FreeWithLabel(m_Buckets, kMemSTL);
+}
+
+void InstanceIDMap::FillChunkOf(UInt64 index)
+{
+    const UInt64 chunk = index / kChunkBuckets;
+    UInt64& word = m_FilledChunks[chunk >> 6];
+    const UInt64 bit = UInt64(1) << (chunk & 63);
+    if (word & bit)
+        return;
+    FillEmpty(m_Buckets + chunk * kChunkBuckets, kChunkBuckets);
+    word |= bit;
 }
 
 void InstanceIDMap::ResetThresholds()
@@ -86,7 +115,20 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Ob
     // may be present.
     const UInt64 hash = SlotTraits::Hash(id);
     size_t at;
-    if (absent)
+    if (m_FilledChunks != nullptr) [[unlikely]]
+    {
+        if (absent)
+            at = ChunkedProbe::FreeSlotFor(Chunked(), m_BucketCount, hash);
+        else
+        {
+            const ChunkedProbe::Place place = ChunkedProbe::FindForInsert(Chunked(), m_BucketCount, id, hash);
+            if (place.found)
+                return {iterator(m_Buckets + place.index, this), false};
+            at = place.index;
+        }
+        FillChunkOf(at);
+    }
+    else if (absent)
         at = Probe::FreeSlotFor(m_Buckets, m_BucketCount, hash);
     else
     {
@@ -174,8 +216,7 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
         for (UInt64 i = NextLiveBucket(0); i < m_BucketCount && kept < live; i = NextLiveBucket(i + 1))
             aside[kept++] = m_Buckets[i];
         buckets = m_Buckets;
-        for (UInt64 i = 0; i < newCount; ++i)
-            buckets[i] = Bucket{kEmptyKey, nullptr};
+        FillEmpty(buckets, newCount);
         std::memset(m_LiveBits, 0, sizeof(UInt64) * InstanceIDMap::LiveWordCount(newCount));
         for (UInt64 i = 0; i < kept; ++i)
             Place(buckets, newCount, aside[i]);
@@ -192,6 +233,7 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
     Bucket* oldBuckets = m_Buckets;
     m_Buckets = buckets;
     m_LiveBits = LiveBitsOf(buckets, newCount);
+    m_FilledChunks = nullptr;
     m_BucketCount = newCount;
     m_ElementCount = live;
     m_DeletedCount = 0;

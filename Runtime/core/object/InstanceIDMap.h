@@ -44,6 +44,46 @@ public:
     };
     using Probe = OpenHashProbe<SlotTraits>;
 
+    // The start-up table is large and soon shrunk: its buckets are filled
+    // with the empty value one chunk at a time, when a walk first stores into
+    // the chunk, so the pages of chunks never stored into are never written.
+    // A chunk not yet filled reads as empty buckets whatever its memory holds.
+    static constexpr UInt64 kChunkBuckets = 256;
+    static constexpr UInt64 kFillByChunksFrom = 16 * kChunkBuckets;
+    struct ChunkedBuckets
+    {
+        Bucket* buckets;
+        const UInt64* filled; // bit c: chunk c holds its buckets
+    };
+    struct ChunkedSlotTraits : TriangularProbing
+    {
+        using Key = InstanceID;
+        using Storage = ChunkedBuckets;
+        static constexpr bool kFreeNeverMatches = true;
+        static bool Filled(const ChunkedBuckets& slots, size_t at)
+        {
+            const UInt64 chunk = at / kChunkBuckets;
+            return (slots.filled[chunk >> 6] >> (chunk & 63)) & 1;
+        }
+        static UInt64 StoredHash(const ChunkedBuckets& slots, size_t at)
+        {
+            return SlotTraits::Hash(slots.buckets[at].key);
+        }
+        static bool IsEmpty(const ChunkedBuckets& slots, size_t at)
+        {
+            return !Filled(slots, at) || slots.buckets[at].key == kEmptyKey;
+        }
+        static bool IsDeleted(const ChunkedBuckets& slots, size_t at)
+        {
+            return Filled(slots, at) && slots.buckets[at].key == kDeletedKey;
+        }
+        static bool Matches(const ChunkedBuckets& slots, size_t at, InstanceID id, UInt64)
+        {
+            return Filled(slots, at) && slots.buckets[at].key == id;
+        }
+    };
+    using ChunkedProbe = OpenHashProbe<ChunkedSlotTraits>;
+
     class iterator
     {
     public:
@@ -74,6 +114,8 @@ public:
     {
         if (m_ElementCount == m_DeletedCount || IsReservedKey(id))
             return end();
+        if (m_FilledChunks != nullptr) [[unlikely]]
+            return iterator(m_Buckets + ChunkedProbe::Find(Chunked(), m_BucketCount, id, SlotTraits::Hash(id)), this);
         return iterator(m_Buckets + Probe::Find(m_Buckets, m_BucketCount, id, SlotTraits::Hash(id)), this);
     }
     // The object of the id, or null.
@@ -103,6 +145,15 @@ public:
     void SkipFreeBuckets(iterator& it) const
     {
         it.m_Bucket = m_Buckets + NextLiveBucket(static_cast<UInt64>(it.m_Bucket - m_Buckets));
+    }
+
+    // The bucket at index as the table's rules see it (a chunk not yet
+    // filled holds empty buckets).
+    Bucket GetBucket(UInt64 index) const
+    {
+        if (m_FilledChunks != nullptr && !ChunkedSlotTraits::Filled(Chunked(), index))
+            return Bucket{kEmptyKey, nullptr};
+        return m_Buckets[index];
     }
 
     UInt64 size() const { return m_ElementCount - m_DeletedCount; }
@@ -144,6 +195,9 @@ private:
     void MarkLive(UInt64 index) { m_LiveBits[index >> 6] |= UInt64(1) << (index & 63); }
     void MarkFree(UInt64 index) { m_LiveBits[index >> 6] &= ~(UInt64(1) << (index & 63)); }
 
+    ChunkedBuckets Chunked() const { return ChunkedBuckets{m_Buckets, m_FilledChunks}; }
+    // Fills the chunk of the bucket at index before the bucket is stored into.
+    void FillChunkOf(UInt64 index);
     void Rebuild(UInt64 requestedSize);
     void ResetThresholds();
 
@@ -164,4 +218,7 @@ private:
     std::atomic<UInt64> m_EraseCount{0};
     // Bit i: bucket i holds a live entry. Kept behind the buckets, in their block.
     UInt64* m_LiveBits = nullptr;
+    // Bit c: chunk c of the buckets is filled. Null once every bucket is (a
+    // rebuilt table is filled whole). Kept behind the live bits.
+    UInt64* m_FilledChunks = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 
 namespace
@@ -159,7 +160,7 @@ void ExpectWalkMatchesBuckets(const InstanceIDMap& map)
     const InstanceIDMap::Bucket* first = map.end().operator->() - map.GetBucketCount();
     std::vector<const InstanceIDMap::Bucket*> expected, walked;
     for (UInt64 b = 0; b < map.GetBucketCount(); ++b)
-        if (!InstanceIDMap::IsReservedKey(first[b].key))
+        if (!InstanceIDMap::IsReservedKey(map.GetBucket(b).key))
             expected.push_back(first + b);
     for (InstanceIDMap::iterator it = map.begin(); it != map.end(); ++it)
         walked.push_back(it.operator->());
@@ -337,20 +338,22 @@ TEST(InstanceIDMap, BucketLayoutFollowsTheProbeAndRebuildRules)
     const struct
     {
         const char* name;
-        int liveBefore;    // entries kept live through the run
-        int explicitEvery; // every n-th step inserts an id from a file (0: never)
-        int reinsertEvery; // every n-th step inserts a present id again (0: never)
+        int liveBefore;       // entries kept live through the run
+        int explicitEvery;    // every n-th step inserts an id from a file (0: never)
+        int reinsertEvery;    // every n-th step inserts a present id again (0: never)
+        UInt64 expected = 32; // the map's expected count
     } cases[] = {
         {"made and deleted in turn", 0, 0, 0},
         {"with a few live entries", 5, 0, 0},
         {"with more live entries than are kept aside", 100, 0, 0},
         {"mixed with ids from files and repeats", 7, 5, 3},
+        {"from the start-up table's size", 100, 5, 3, 131072},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        InstanceIDMap map(32);
-        PlainLayout plain(32);
+        InstanceIDMap map(c.expected);
+        PlainLayout plain(c.expected);
         std::mt19937 random(99);
         InstanceID next = -12;
         std::vector<InstanceID> live;
@@ -392,14 +395,76 @@ TEST(InstanceIDMap, BucketLayoutFollowsTheProbeAndRebuildRules)
             ASSERT_EQ(plain.buckets.size(), map.GetBucketCount()) << "step " << step;
             ASSERT_EQ(plain.elements, map.GetElementCount()) << "step " << step;
             ASSERT_EQ(plain.deleted, map.GetDeletedCount()) << "step " << step;
-            const InstanceIDMap::Bucket* first = map.end().operator->() - map.GetBucketCount();
             for (UInt64 b = 0; b < plain.buckets.size(); ++b)
             {
-                ASSERT_EQ(plain.buckets[b].key, first[b].key) << "step " << step << " bucket " << b;
-                ASSERT_EQ(plain.buckets[b].value, first[b].value) << "step " << step << " bucket " << b;
+                const InstanceIDMap::Bucket bucket = map.GetBucket(b);
+                ASSERT_EQ(plain.buckets[b].key, bucket.key) << "step " << step << " bucket " << b;
+                ASSERT_EQ(plain.buckets[b].value, bucket.value) << "step " << step << " bucket " << b;
             }
             ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map)) << "step " << step;
         }
     }
+}
+// The start-up table's buckets are filled as they are first stored into:
+// whatever its memory held before, every bucket nothing was stored into reads
+// as empty, to lookups, insertions and walks alike.
+TEST(InstanceIDMap, TheStartUpTableIsEmptyWhereNothingWasStored)
+{
+    const UInt64 count = 131072;
+    std::mt19937 random(7);
+    std::vector<InstanceID> present, absent;
+    // Few enough for most chunks to stay unfilled.
+    for (int i = 0; i < 300; ++i)
+        present.push_back(static_cast<InstanceID>(random() % 1000000) * 4 + 2);
+    for (int i = 0; i < 4000; ++i)
+        absent.push_back(static_cast<InstanceID>(random() % 1000000) * 4 + 4);
+    // Memory as a freed table of other ids may leave it (the ids looked up as
+    // absent at their first bucket, deleted marks elsewhere): the table is
+    // likely to be given the same block.
+    const size_t bytes =
+        count * sizeof(InstanceIDMap::Bucket) + 2 * sizeof(UInt64) * InstanceIDMap::LiveWordCount(count);
+    auto* dirty = static_cast<InstanceIDMap::Bucket*>(AllocateWithLabel(bytes, 16, kMemSTL));
+    ASSERT_NE(nullptr, dirty);
+    for (UInt64 b = 0; b < count; ++b)
+        dirty[b] = InstanceIDMap::Bucket{InstanceIDMap::kDeletedKey, nullptr};
+    for (InstanceID id : absent)
+        dirty[JenkinsIntegerHash(static_cast<UInt32>(id)) & (count - 1)] = InstanceIDMap::Bucket{id, FakeObject(3)};
+    FreeWithLabel(dirty, kMemSTL);
+
+    InstanceIDMap map(count);
+    std::unordered_map<InstanceID, Object*> reference;
+    for (size_t i = 0; i < present.size(); ++i)
+    {
+        const bool expected = reference.emplace(present[i], FakeObject(i + 1)).second;
+        ASSERT_EQ(expected, map.Insert(present[i], FakeObject(i + 1)).second) << present[i];
+    }
+    ASSERT_EQ(count, map.GetBucketCount());
+    auto expectAgrees = [&]
+    {
+        for (InstanceID id : present)
+        {
+            auto it = reference.find(id);
+            ASSERT_EQ(it != reference.end() ? it->second : nullptr, map.FindObject(id)) << id;
+        }
+        for (InstanceID id : absent)
+            ASSERT_EQ(nullptr, map.FindObject(id)) << id;
+        ASSERT_EQ(reference.size(), map.size());
+        ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map));
+    };
+    ASSERT_NO_FATAL_FAILURE(expectAgrees());
+    // A present id inserted again keeps its object; erased ids are gone.
+    EXPECT_FALSE(map.Insert(present[0], FakeObject(99999)).second);
+    EXPECT_EQ(reference.at(present[0]), map.FindObject(present[0]));
+    for (size_t i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ(reference.erase(present[i]) == 1, map.Erase(present[i]));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectAgrees());
+    // The next insertion shrinks the table, the entries moving with it.
+    reference.emplace(-12, FakeObject(5));
+    EXPECT_TRUE(map.Insert(-12, FakeObject(5)).second);
+    EXPECT_LT(map.GetBucketCount(), count);
+    ASSERT_NO_FATAL_FAILURE(expectAgrees());
+    EXPECT_EQ(FakeObject(5), map.FindObject(-12));
 }
 } // namespace
