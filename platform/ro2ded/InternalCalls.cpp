@@ -12,19 +12,35 @@ namespace ro2ded
 {
 namespace internal_call_detail
 {
-// The registered name a full call name resolves to: itself, else the name cut
-// at its first "("; empty when neither is registered.
-std::string RegisteredNameOf(const char* fullName)
+// Gives use the registered name a full call name resolves to: itself, else
+// the name cut at its first "(" (copied on the stack when it fits: every call
+// a class declares is resolved at start-up); a default result when neither is
+// registered.
+template <typename Use> auto WithRegisteredName(const char* fullName, Use use) -> decltype(use(fullName))
 {
+    using Result = decltype(use(fullName));
     if (fullName == nullptr)
-        return std::string();
+        return Result();
     if (FindScriptingInternalCall(fullName) != nullptr)
-        return fullName;
+        return use(fullName);
     const char* parenthesis = strchr(fullName, '(');
     if (parenthesis == nullptr)
-        return std::string();
-    std::string name(fullName, static_cast<size_t>(parenthesis - fullName));
-    return FindScriptingInternalCall(name.c_str()) != nullptr ? name : std::string();
+        return Result();
+    const size_t length = static_cast<size_t>(parenthesis - fullName);
+    char onStack[256];
+    std::string onHeap;
+    const char* name = onStack;
+    if (length < sizeof(onStack))
+    {
+        memcpy(onStack, fullName, length);
+        onStack[length] = '\0';
+    }
+    else
+    {
+        onHeap.assign(fullName, length);
+        name = onHeap.c_str();
+    }
+    return FindScriptingInternalCall(name) != nullptr ? use(name) : Result();
 }
 
 std::atomic<const InternalCallDeclaration*> gFirstDeclaration{nullptr};
@@ -33,22 +49,26 @@ std::atomic<bool> gDeclarationsClosed{false};
 
 const void* ResolveInternalCall(const char* fullName)
 {
-    std::string name = internal_call_detail::RegisteredNameOf(fullName);
-    return name.empty() ? nullptr : FindScriptingInternalCall(name.c_str());
+    return internal_call_detail::WithRegisteredName(fullName, FindScriptingInternalCall);
 }
 
 const char* ResolveInternalCallSignature(const char* fullName)
 {
-    std::string name = internal_call_detail::RegisteredNameOf(fullName);
-    return name.empty() ? nullptr : FindScriptingInternalCallSignature(name.c_str());
+    return internal_call_detail::WithRegisteredName(fullName, FindScriptingInternalCallSignature);
 }
 
 bool InternalCallSignatureMatches(const char* fullName, const char* signature)
 {
-    std::string name = internal_call_detail::RegisteredNameOf(fullName);
-    if (name.empty())
+    const char* registered = nullptr;
+    const bool found = internal_call_detail::WithRegisteredName(fullName,
+                                                                [&](const char* name)
+                                                                {
+                                                                    registered =
+                                                                        FindScriptingInternalCallSignature(name);
+                                                                    return true;
+                                                                });
+    if (!found)
         return false;
-    const char* registered = FindScriptingInternalCallSignature(name.c_str());
     if (signature == nullptr || registered == nullptr || strcmp(signature, registered) != 0)
     {
         ErrorString(FormatString("Internal call %s is declared as %s but its native body takes %s", fullName,

@@ -88,7 +88,7 @@ void InstanceIDMap::FillChunkOf(UInt64 index)
     if (word & bit)
         return;
     FillEmpty(m_Buckets + chunk * kChunkBuckets, kChunkBuckets);
-    word |= bit;
+    __atomic_store_n(&word, word | bit, __ATOMIC_RELEASE);
 }
 
 void InstanceIDMap::ResetThresholds()

@@ -62,8 +62,10 @@ public:
         static constexpr bool kFreeNeverMatches = true;
         static bool Filled(const ChunkedBuckets& slots, size_t at)
         {
+            // Acquire: a reader that sees the bit sees the chunk's fill (the
+            // main thread reads without the object lock).
             const UInt64 chunk = at / kChunkBuckets;
-            return (slots.filled[chunk >> 6] >> (chunk & 63)) & 1;
+            return (__atomic_load_n(&slots.filled[chunk >> 6], __ATOMIC_ACQUIRE) >> (chunk & 63)) & 1;
         }
         static UInt64 StoredHash(const ChunkedBuckets& slots, size_t at)
         {

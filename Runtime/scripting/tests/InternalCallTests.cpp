@@ -137,6 +137,18 @@ TEST(InternalCalls, FullNamesResolveExactlyThenCutAtTheParenthesis)
               ro2ded::ResolveInternalCall("Tests.Exact::Call(System.Int32)"));
     EXPECT_EQ(reinterpret_cast<const void*>(&CutForm), ro2ded::ResolveInternalCall("Tests.Exact::Call(System.Single)"));
 
+    // Cut names of every length, longer than any class's own among them.
+    for (size_t length : {size_t(254), size_t(255), size_t(256), size_t(400)})
+    {
+        const std::string name = "Tests.Long::" + std::string(length - 12, 'n');
+        RegisterScriptingInternalCall(name.c_str(), &ChildCountB);
+        EXPECT_EQ(reinterpret_cast<const void*>(&ChildCountB), ro2ded::ResolveInternalCall((name + "()").c_str()))
+            << length;
+        EXPECT_NE(nullptr, ro2ded::ResolveInternalCallSignature((name + "(System.Int32)").c_str())) << length;
+        EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall((name + "x()").c_str())) << length;
+        UnregisterScriptingInternalCall(name.c_str());
+    }
+
     EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall("Tests.Nobody::Call"));
     EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall("Tests.Nobody::Call()"));
     EXPECT_EQ(nullptr, ro2ded::ResolveInternalCall(nullptr));
