@@ -58,8 +58,12 @@ UInt32 BufferFlags(UInt8 flags)
 // count are skipped, and nothing reached leaves the bounds empty. highest is
 // the highest of the indices, known to the caller that has just scanned them;
 // readable is how many bytes may be read from the positions' start.
-AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount,
-                        UInt32 highest, UInt64 readable)
+// Aligned to a cache line: its loop is the hot part of every index upload,
+// and its speed otherwise moved by a tenth with where the linker happened to
+// place it among unrelated code.
+__attribute__((aligned(64))) AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount,
+                                                     const StrideIterator& positions, UInt32 vertexCount,
+                                                     UInt32 highest, UInt64 readable)
 {
     AABB bounds;
     if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)

@@ -376,8 +376,10 @@ void Mesh::InOrderTriangleLists::Finish()
     m_Chaining = false;
 }
 
-bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, int topology, UInt32 options,
-                        bool chainLater)
+// Aligned to a cache line, as the bounds loop it calls: its index scan is
+// the other hot loop of an index upload.
+__attribute__((aligned(64))) bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex,
+                                                     int topology, UInt32 options, bool chainLater)
 {
     MakeSharedDataUnique();
     const bool noData = (options & kIndicesNoData) != 0;
