@@ -410,11 +410,16 @@ function(build_bundle_data bundle messages)
   set(${messages} "${out}${err}" PARENT_SCOPE)
 endfunction()
 
+# A fresh copy of the sample project in the bundle's folder.
+function(copy_sample bundle)
+  file(REMOVE_RECURSE ${bundle})
+  file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+endfunction()
+
 # A project built from the sample with some files changed: the data folder
 # of a bundle, built by the data builder; its messages go into the variable.
 function(build_variant bundle messages)
-  file(REMOVE_RECURSE ${bundle})
-  file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+  copy_sample(${bundle})
   cmake_parse_arguments(V "" "" "REMOVE;WRITE" ${ARGN})
   foreach(name ${V_REMOVE})
     file(REMOVE ${bundle}/project/sample/${name})
@@ -434,8 +439,7 @@ endfunction()
 # build makes its precompiled bundle (the build's forms of the scripts the
 # copy keeps as they were).
 set(bundle ${WORK}/precompiled-settings)
-file(REMOVE_RECURSE ${bundle})
-file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+copy_sample(${bundle})
 file(APPEND ${bundle}/project/sample/Scenes/level0.txt "SceneLamp 0 0 0 SceneLamp set.period=0.25\n")
 file(WRITE ${bundle}/project/sample/Scripts/lamp.js
      "function SceneLamp() {}\n"
@@ -515,8 +519,7 @@ endforeach()
 # additions are appended to the copied project: the variant's texts would
 # travel as list items, split at their semicolons.)
 set(bundle ${WORK}/interface-library)
-file(REMOVE_RECURSE ${bundle})
-file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+copy_sample(${bundle})
 file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Events 0 0 0 component=DazazEngine.EventSystems.EventTrigger\n")
 file(APPEND ${bundle}/project/sample/Scripts/main.js
      "\nvar triggerAsked = false;\n"
@@ -537,8 +540,7 @@ run_damaged(${bundle} "Harbour Lights: the event trigger is bound")
 # stone layer rising to the right, is drawn lit where the sky was (its mean
 # below 80 there), never in the error shader's magenta.
 set(bundle ${WORK}/terrain-scene)
-file(REMOVE_RECURSE ${bundle})
-file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+copy_sample(${bundle})
 file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Ground -20 -1 0 terrain=40,2 splat=Stones.png\n")
 build_bundle_data(${bundle} messages)
 run_damaged(${bundle} "Harbour Lights: scripts running")
